@@ -1,0 +1,141 @@
+#include "date_text.h"
+
+namespace {
+
+bool ReadNumber(const wxString& text, size_t& pos, unsigned long& value)
+{
+    const size_t begin = pos;
+    unsigned long v = 0;
+    while (pos < text.length() && text[pos] >= '0' && text[pos] <= '9') {
+        if (v > 100000000UL) // far past any field; stops overflow
+            return false;
+        v = v * 10 + (text[pos] - '0');
+        ++pos;
+    }
+    value = v;
+    return pos > begin;
+}
+
+bool IsBlank(wxUniChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+} // namespace
+
+bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime& dt)
+{
+    bool haveYear = false, haveMon = false, haveDay = false;
+    bool haveHour = false, haveMin = false, haveSec = false, haveMsec = false;
+    unsigned long year = 0, mon = 0, day = 0, hour = 0, min = 0, sec = 0, msec = 0;
+
+    size_t in = 0;
+    for (size_t f = 0; f < pattern.length(); ++f) {
+        const wxUniChar pc = pattern[f];
+        if (pc != '%') {
+            if (IsBlank(pc)) {
+                while (in < text.length() && IsBlank(text[in]))
+                    ++in;
+                continue;
+            }
+            if (in >= text.length() || text[in] != pc)
+                return false;
+            ++in;
+            continue;
+        }
+        if (++f >= pattern.length())
+            return false;
+        unsigned long num = 0;
+        if (!ReadNumber(text, in, num))
+            return false;
+        switch (char(pattern[f])) {
+        case 'd':
+            if (num < 1 || num > 31)
+                return false;
+            day = num;
+            haveDay = true;
+            break;
+        case 'm':
+            if (num < 1 || num > 12)
+                return false;
+            mon = num;
+            haveMon = true;
+            break;
+        case 'y':
+            if (num > 99)
+                return false;
+            year = (num > 30 ? 1900 : 2000) + num;
+            haveYear = true;
+            break;
+        case 'Y':
+            if (num > 9999)
+                return false;
+            year = num;
+            haveYear = true;
+            break;
+        case 'H':
+            if (num > 23)
+                return false;
+            hour = num;
+            haveHour = true;
+            break;
+        case 'M':
+            if (num > 59)
+                return false;
+            min = num;
+            haveMin = true;
+            break;
+        case 'S':
+            if (num > 61)
+                return false;
+            sec = num;
+            haveSec = true;
+            break;
+        case 'l':
+            if (num > 999)
+                return false;
+            msec = num;
+            haveMsec = true;
+            break;
+        default:
+            return false;
+        }
+    }
+
+    wxDateTime::Tm tm = (dt.IsValid() ? dt : wxDateTime::Today()).GetTm();
+    if (haveMon)
+        tm.mon = wxDateTime::Month(mon - 1);
+    if (haveYear)
+        tm.year = int(year);
+    if (haveDay) {
+        if (day > wxDateTime::GetNumberOfDays(tm.mon, tm.year))
+            return false;
+        tm.mday = wxDateTime::wxDateTime_t(day);
+    } else if (tm.mday > wxDateTime::GetNumberOfDays(tm.mon, tm.year)) {
+        return false;
+    }
+    if (haveHour)
+        tm.hour = wxDateTime::wxDateTime_t(hour);
+    if (haveMin)
+        tm.min = wxDateTime::wxDateTime_t(min);
+    // Leap seconds (60, 61) roll over into the next minute.
+    unsigned long extraSec = 0;
+    if (haveSec) {
+        tm.sec = wxDateTime::wxDateTime_t(sec > 59 ? 59 : sec);
+        extraSec = sec > 59 ? sec - 59 : 0;
+    }
+    if (haveMsec)
+        tm.msec = wxDateTime::wxDateTime_t(msec);
+
+    wxDateTime result(tm.mday, tm.mon, tm.year, tm.hour, tm.min, tm.sec, tm.msec);
+    if (!result.IsValid())
+        return false;
+    if (extraSec)
+        result += wxTimeSpan::Seconds(long(extraSec));
+    dt = result;
+    return true;
+}
+
+wxString FormatDateTime(const wxDateTime& dt, const wxString& pattern)
+{
+    if (!dt.IsValid())
+        return wxString();
+    return dt.Format(pattern);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// Date and time fields of log files. The parser understands the patterns the
+// format uses ("%d/%m/%y", "%m/%d/%y", "%y/%m/%d", "%H:%M:%S"): the beginning of
+// the text must match, fields the pattern does not name keep the values of the
+// date-time being filled (today when it is still invalid), and two-digit years
+// 00-30 are 2000-2030, 31-99 are 1931-1999.
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+/// Fills `dt` from the beginning of `text`; false (and `dt` unchanged) when it does not match.
+bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime& dt);
+
+/// Local-time formatting with a strftime-style pattern (the toolkit's rules, "%l" for milliseconds).
+wxString FormatDateTime(const wxDateTime& dt, const wxString& pattern);

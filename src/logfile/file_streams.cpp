@@ -1,0 +1,352 @@
+#include "file_streams.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <libgen.h>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kBufferSize = 1 << 16;
+
+std::string FileSystemPath(const wxString& path)
+{
+    const wxCharBuffer buf = path.fn_str();
+    return buf.data() ? std::string(buf.data()) : std::string();
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+FdInputStream::FdInputStream(const wxString& path)
+{
+    const std::string fsPath = FileSystemPath(path);
+    m_fd = fsPath.empty() ? -1 : ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_errno = fsPath.empty() ? ENOENT : errno;
+        m_lasterror = wxSTREAM_READ_ERROR;
+    }
+}
+
+FdInputStream::~FdInputStream()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+size_t FdInputStream::OnSysRead(void* buffer, size_t size)
+{
+    if (m_fd < 0) {
+        m_lasterror = wxSTREAM_READ_ERROR;
+        return 0;
+    }
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, size);
+        if (n > 0)
+            return size_t(n);
+        if (n == 0) {
+            m_lasterror = wxSTREAM_EOF;
+            return 0;
+        }
+        if (errno == EINTR)
+            continue;
+        m_errno = errno;
+        m_lasterror = wxSTREAM_READ_ERROR;
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+GzipInputStream::GzipInputStream(std::unique_ptr<wxInputStream> parent)
+    : m_parent(std::move(parent)), m_in(kBufferSize)
+{
+    if (inflateInit2(&m_z, 15 + 32) != Z_OK) // 32: recognise gzip and zlib headers
+        m_lasterror = wxSTREAM_READ_ERROR;
+}
+
+GzipInputStream::~GzipInputStream() { inflateEnd(&m_z); }
+
+bool GzipInputStream::FillInput()
+{
+    m_parent->Read(m_in.data(), m_in.size());
+    if (m_parent->GetLastError() == wxSTREAM_READ_ERROR) {
+        m_lasterror = wxSTREAM_READ_ERROR;
+        return false;
+    }
+    m_z.next_in = m_in.data();
+    m_z.avail_in = uInt(m_parent->LastRead());
+    return m_z.avail_in > 0;
+}
+
+size_t GzipInputStream::OnSysRead(void* buffer, size_t size)
+{
+    if (m_lasterror == wxSTREAM_READ_ERROR)
+        return 0;
+    m_z.next_out = static_cast<Bytef*>(buffer);
+    m_z.avail_out = uInt(size);
+    while (!m_done && m_z.avail_out == size) {
+        if (m_z.avail_in == 0 && !FillInput()) {
+            // Input ended (or failed) inside a compressed member.
+            m_lasterror = wxSTREAM_READ_ERROR;
+            break;
+        }
+        const int ret = inflate(&m_z, Z_NO_FLUSH);
+        if (ret == Z_STREAM_END) {
+            // Another gzip member may follow; anything else after the data is ignored.
+            if (m_z.avail_in == 0 && !FillInput()) {
+                if (m_lasterror != wxSTREAM_READ_ERROR)
+                    m_done = true;
+                break;
+            }
+            if (m_z.next_in[0] == 0x1f && inflateReset(&m_z) == Z_OK)
+                continue;
+            m_done = true;
+        } else if (ret != Z_OK && ret != Z_BUF_ERROR) {
+            m_lasterror = wxSTREAM_READ_ERROR;
+            break;
+        }
+    }
+    const size_t produced = size - m_z.avail_out;
+    if (produced == 0 && m_done && m_lasterror != wxSTREAM_READ_ERROR)
+        m_lasterror = wxSTREAM_EOF;
+    return produced;
+}
+
+// ---------------------------------------------------------------------------
+
+SafeFileWriter::~SafeFileWriter() { Discard(); }
+
+bool SafeFileWriter::Fail(int err)
+{
+    if (m_errno == 0)
+        m_errno = err ? err : EIO;
+    return false;
+}
+
+bool SafeFileWriter::Open(const wxString& target)
+{
+    Discard();
+    m_errno = 0;
+    m_target = FileSystemPath(target);
+    if (m_target.empty())
+        return Fail(ENOENT);
+
+    // Write through a symbolic link to the file it names, keeping the link.
+    struct stat st;
+    if (lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(m_target.c_str(), resolved))
+            m_target = resolved;
+    }
+
+    const bool exists = ::stat(m_target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return Fail(EISDIR);
+    if (exists && !S_ISREG(st.st_mode)) {
+        m_direct = true;
+        m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (m_fd < 0)
+            return Fail(errno);
+    } else {
+        m_direct = false;
+        std::string name = m_target.substr(m_target.rfind('/') + 1);
+        std::string templ = DirectoryOf(m_target) + "/." + name + ".XXXXXX";
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back('\0');
+        m_fd = mkostemp(buf.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            return Fail(errno);
+        m_temp = buf.data();
+        if (exists) {
+            if (fchown(m_fd, st.st_uid, st.st_gid) != 0) {
+                // Only the owner's group may be kept by others; the mode matters more.
+            }
+            fchmod(m_fd, st.st_mode & 07777);
+        } else {
+            fchmod(m_fd, 0666 & ~CurrentUmask());
+        }
+    }
+    m_buffer.reserve(kBufferSize);
+    return true;
+}
+
+bool SafeFileWriter::FlushBuffer()
+{
+    const char* p = m_buffer.data();
+    size_t left = m_buffer.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Fail(errno);
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    m_buffer.clear();
+    return true;
+}
+
+bool SafeFileWriter::Write(const void* data, size_t size)
+{
+    if (m_fd < 0 || m_errno)
+        return false;
+    if (m_buffer.size() + size > kBufferSize && !FlushBuffer())
+        return false;
+    if (size >= kBufferSize) {
+        m_buffer.assign(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+        return FlushBuffer();
+    }
+    m_buffer.insert(m_buffer.end(), static_cast<const char*>(data),
+                    static_cast<const char*>(data) + size);
+    return true;
+}
+
+bool SafeFileWriter::Commit()
+{
+    if (m_fd < 0 || m_errno) {
+        Discard();
+        return false;
+    }
+    bool ok = FlushBuffer();
+    // Devices and pipes cannot always be synced; regular files must be.
+    if (ok && !m_direct && ::fsync(m_fd) != 0)
+        ok = Fail(errno);
+    if (::close(m_fd) != 0 && ok)
+        ok = Fail(errno);
+    m_fd = -1;
+    if (!ok) {
+        Discard();
+        return false;
+    }
+    if (!m_direct) {
+        if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+            Fail(errno);
+            Discard();
+            return false;
+        }
+        m_temp.clear();
+        const int dir = ::open(DirectoryOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    return true;
+}
+
+void SafeFileWriter::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+    m_buffer.clear();
+}
+
+// ---------------------------------------------------------------------------
+
+LogOutputStream::LogOutputStream(bool compress) : m_compress(compress) {}
+
+LogOutputStream::~LogOutputStream()
+{
+    if (m_zInit)
+        deflateEnd(&m_z);
+}
+
+bool LogOutputStream::Open(const wxString& target)
+{
+    if (!m_file.Open(target)) {
+        m_lasterror = wxSTREAM_WRITE_ERROR;
+        return false;
+    }
+    if (m_compress) {
+        // 16: write a gzip header and trailer.
+        if (deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8,
+                         Z_DEFAULT_STRATEGY) != Z_OK) {
+            m_lasterror = wxSTREAM_WRITE_ERROR;
+            return false;
+        }
+        m_zInit = true;
+        m_out.resize(kBufferSize);
+    }
+    return true;
+}
+
+bool LogOutputStream::Deflate(const void* data, size_t size, int flush)
+{
+    m_z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    m_z.avail_in = uInt(size);
+    for (;;) {
+        m_z.next_out = m_out.data();
+        m_z.avail_out = uInt(m_out.size());
+        const int ret = deflate(&m_z, flush);
+        if (ret == Z_STREAM_ERROR)
+            return false;
+        const size_t have = m_out.size() - m_z.avail_out;
+        if (have && !m_file.Write(m_out.data(), have))
+            return false;
+        if (flush == Z_FINISH ? ret == Z_STREAM_END : (m_z.avail_in == 0 && m_z.avail_out != 0))
+            return true;
+    }
+}
+
+size_t LogOutputStream::OnSysWrite(const void* buffer, size_t size)
+{
+    if (m_committed || m_lasterror == wxSTREAM_WRITE_ERROR)
+        return 0;
+    const bool ok = m_compress ? Deflate(buffer, size, Z_NO_FLUSH) : m_file.Write(buffer, size);
+    if (!ok) {
+        m_lasterror = wxSTREAM_WRITE_ERROR;
+        return 0;
+    }
+    m_taken += size;
+    return size;
+}
+
+bool LogOutputStream::Commit()
+{
+    if (m_committed || m_lasterror == wxSTREAM_WRITE_ERROR) {
+        m_file.Discard();
+        return false;
+    }
+    if (m_compress && !Deflate(nullptr, 0, Z_FINISH)) {
+        m_lasterror = wxSTREAM_WRITE_ERROR;
+        m_file.Discard();
+        return false;
+    }
+    m_committed = true;
+    if (!m_file.Commit()) {
+        m_lasterror = wxSTREAM_WRITE_ERROR;
+        return false;
+    }
+    return true;
+}

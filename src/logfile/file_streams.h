@@ -1,0 +1,114 @@
+#pragma once
+
+// Byte streams of log files: a plain file read through a descriptor, a gzip
+// reader, and the output that replaces its target only when it is complete.
+
+#include <wx/stream.h>
+#include <wx/string.h>
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+/// Reads a file through a POSIX descriptor. Opening reports errno instead of logging.
+class FdInputStream : public wxInputStream
+{
+public:
+    /// Opens the file; on failure IsOk() is false and Errno() says why.
+    explicit FdInputStream(const wxString& path);
+    ~FdInputStream() override;
+    bool IsOk() const override { return m_fd >= 0 && wxInputStream::IsOk(); }
+    int Errno() const { return m_errno; }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override;
+
+private:
+    int m_fd = -1;
+    int m_errno = 0;
+};
+
+/// Inflates gzip (several members in a row, as zcat reads them) or zlib data.
+/// Damaged or cut-off compressed data ends the stream with a read error.
+class GzipInputStream : public wxInputStream
+{
+public:
+    explicit GzipInputStream(std::unique_ptr<wxInputStream> parent);
+    ~GzipInputStream() override;
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override;
+
+private:
+    bool FillInput();
+
+    std::unique_ptr<wxInputStream> m_parent;
+    z_stream m_z{};
+    std::vector<unsigned char> m_in;
+    bool m_done = false;
+};
+
+/// Writes a file so that the target is replaced only by a complete copy: the
+/// bytes go to a temporary file in the target's folder, which is synced and
+/// renamed over the target by Commit(). Without Commit() nothing changes.
+/// A target that exists and is not a regular file (a device, a pipe) is
+/// written directly.
+class SafeFileWriter
+{
+public:
+    SafeFileWriter() = default;
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    bool Open(const wxString& target);
+    bool Write(const void* data, size_t size);
+    bool Commit();
+    void Discard();
+    /// errno of the first failure, 0 while all went well.
+    int Error() const { return m_errno; }
+
+private:
+    bool FlushBuffer();
+    bool Fail(int err);
+
+    int m_fd = -1;
+    bool m_direct = false;
+    std::string m_target; // file-system forms
+    std::string m_temp;
+    std::vector<char> m_buffer;
+    int m_errno = 0;
+};
+
+/// The output of a log file: optionally gzip-compressed, replaced atomically.
+class LogOutputStream : public wxOutputStream
+{
+public:
+    LogOutputStream(bool compress);
+    ~LogOutputStream() override;
+
+    bool Open(const wxString& target);
+    /// Completes the compressed data and replaces the target. False on any failure.
+    bool Commit();
+    /// errno of the first failure (0 when none, or when compression failed).
+    int Error() const { return m_file.Error(); }
+    /// Bytes taken before compression.
+    uint64_t BytesTaken() const { return m_taken; }
+    bool Compressed() const { return m_compress; }
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override;
+
+private:
+    bool Deflate(const void* data, size_t size, int flush);
+
+    SafeFileWriter m_file;
+    bool m_compress;
+    bool m_zInit = false;
+    z_stream m_z{};
+    std::vector<unsigned char> m_out;
+    uint64_t m_taken = 0;
+    bool m_committed = false;
+};

@@ -1,0 +1,92 @@
+#include "log_loader.h"
+
+#include "errors.h"
+#include "log_parser.h"
+#include "log_reader.h"
+#include "log_settings.h"
+#include "log_streams.h"
+#include "translate.h"
+
+#include <wx/log.h>
+#include <wx/stream.h>
+
+bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError)
+{
+    std::shared_ptr<wxInputStream> input = OpenLogInput(fileName, openError);
+    if (!input)
+        return false;
+
+    auto reader = std::make_unique<LogReader>(input);
+    list = std::make_shared<ChanSetList>();
+
+    bool errors = false;
+    for (;;) {
+        try {
+            Parse(*reader, *list);
+            break;
+        } catch (const ParseError& e) {
+            wxLogError("%s", e.Message());
+            errors = true;
+        } catch (const ReadError&) {
+            return false;
+        }
+    }
+
+    if (errors) {
+        wxString text = wxString::Format(Tr("Errors were detected in '%s'."), fileName);
+        text << " "
+             << (list->empty() ? Tr("No valid data sets were found.")
+                               : Tr("The valid data sets have been recovered."));
+        text << " "
+             << wxString::Format(Tr("Please contact %s technical support if you require further "
+                                    "assistance recovering data from this file."),
+                                 VendorName());
+        wxLogError("%s\n", WrapText(text));
+    } else if (list->empty()) {
+        wxLogError(Tr("No data sets found in '%s'"), fileName);
+    }
+
+    if (!reader->IntegrityMessage().empty()) {
+        const wxString text =
+            reader->IntegrityMessage() + " " +
+            Tr("If you just downloaded the file, then retrying after checking for possible "
+               "causes such electrical noise or a faulty cable may succeed.");
+        wxLogError("%s\n", WrapText(text));
+    }
+    return true;
+}
+
+wxString WrapText(const wxString& text)
+{
+    constexpr size_t kWidth = 60;
+    wxString result;
+    wxString line;
+    size_t i = 0;
+    const size_t n = text.length();
+    auto isBreak = [](wxUniChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (i < n) {
+        while (i < n && isBreak(text[i]))
+            ++i;
+        if (i >= n)
+            break;
+        const size_t start = i;
+        while (i < n && !isBreak(text[i]))
+            ++i;
+        const wxString word = text.substr(start, i - start);
+        if (!line.empty() && line.length() + 1 + word.length() > kWidth) {
+            if (!result.empty())
+                result << "\n";
+            result << line;
+            line.clear();
+        }
+        if (!line.empty())
+            line << " ";
+        line << word;
+    }
+    if (!line.empty()) {
+        if (!result.empty())
+            result << "\n";
+        result << line;
+    }
+    return result;
+}

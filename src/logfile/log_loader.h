@@ -1,0 +1,17 @@
+#pragma once
+
+// Loading a log file with recovery: every intact data set is kept, and the
+// user is told (through the error log) what was lost and what may help.
+
+#include "records.h"
+
+#include <wx/string.h>
+
+/// Loads the file into a new list held by `list`. False when the file did not
+/// open or a read error occurred (nothing is reported then); true otherwise,
+/// with parse errors, the recovery summary and integrity failures reported.
+/// `openError`, when given, receives errno of a failed open.
+bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError = nullptr);
+
+/// Re-flows the text into lines of at most 60 characters; longer words stand alone.
+wxString WrapText(const wxString& text);

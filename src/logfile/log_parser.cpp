@@ -1,0 +1,382 @@
+#include "log_parser.h"
+
+#include "errors.h"
+#include "log_reader.h"
+#include "number_text.h"
+#include "translate.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+wxString UpperAscii(const wxString& text)
+{
+    wxString out(text);
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        const wxUniChar c = *it;
+        if (c >= 'a' && c <= 'z')
+            *it = wxUniChar(c.GetValue() - 'a' + 'A');
+    }
+    return out;
+}
+
+wxString LowerAscii(const wxString& text)
+{
+    wxString out(text);
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        const wxUniChar c = *it;
+        if (c >= 'A' && c <= 'Z')
+            *it = wxUniChar(c.GetValue() - 'A' + 'a');
+    }
+    return out;
+}
+
+bool IsErrorCode(std::string_view text)
+{
+    return text.size() == 3 && (text[0] == 'E' || text[0] == 'e') && text[1] >= '0' &&
+           text[1] <= '9' && text[2] >= '0' && text[2] <= '9';
+}
+
+bool FieldIsNumber(std::string_view field)
+{
+    double v;
+    return ParseNumber(field, v);
+}
+
+void ApplyChannelLine(LogReader& reader, ParameterRec& param, const ParamEntry& entry,
+                      const wxString& upperName, const FieldPos& valuePos)
+{
+    if (upperName == "SENSOR") {
+        const wxString& value = entry.value.Text();
+        const int dash = value.Find('-');
+        if (dash == wxNOT_FOUND) {
+            param.sensorType = value;
+            param.sensorSerial.clear();
+        } else {
+            param.sensorType = value.Left(dash);
+            param.sensorSerial = value.Mid(dash + 1);
+        }
+    } else if (upperName == "OUTSIDE DIAMETER") {
+        reader.ReadNumber(valuePos);
+        param.outsideDiameter = entry;
+    } else if (upperName == "WALL THICKNESS") {
+        param.wallThickness = entry;
+    } else if (upperName == "FLUID") {
+        param.fluid = entry;
+    } else if (upperName == "UNITS") {
+        param.units = entry;
+    }
+    param.entries.push_back(entry);
+}
+
+void ApplyCommonLine(LogReader& reader, CommonRec& common, const ParamEntry& entry,
+                     const wxString& upperName, const FieldPos& valuePos)
+{
+    if (upperName == "INTERVAL") {
+        reader.ReadNumber(valuePos);
+        reader.Expect("s");
+        common.interval = entry;
+    } else if (upperName == "DATE FORMAT") {
+        const wxString value = LowerAscii(entry.value.Text());
+        if (value == "dd/mm/yy")
+            common.dateFormat = "%d/%m/%y";
+        else if (value == "mm/dd/yy")
+            common.dateFormat = "%m/%d/%y";
+        else if (value == "yy/mm/dd")
+            common.dateFormat = "%y/%m/%d";
+        else
+            reader.Check(valuePos, false, Tr("invalid date format"));
+    }
+    common.entries.push_back(entry);
+}
+
+} // namespace
+
+void SplitHeading(const wxString& heading, wxString& channel, wxString& quantity, wxString& unit)
+{
+    const int bracket = heading.Find('[');
+    const wxString beforeBracket = bracket == wxNOT_FOUND ? heading : heading.Left(bracket);
+    const int colon = beforeBracket.Find(':');
+    channel = colon == wxNOT_FOUND ? beforeBracket : beforeBracket.Left(colon);
+    quantity = colon == wxNOT_FOUND ? wxString() : beforeBracket.Mid(colon + 1);
+    unit.clear();
+    if (bracket != wxNOT_FOUND) {
+        const wxString after = heading.Mid(bracket + 1);
+        const int close = after.Find(']');
+        unit = close == wxNOT_FOUND ? after : after.Left(close);
+    }
+}
+
+void ParseHeader(LogReader& reader, HeaderRec& header, FieldPos& datePos)
+{
+    reader.NextField();
+    reader.Expect("#HEADER");
+    reader.NextLine();
+    reader.NextField();
+    header.tagNo = reader.Field();
+    reader.NextField();
+    header.identifier = reader.Field();
+    reader.NextField();
+    datePos = reader.Position();
+    reader.NextField();
+    reader.ReadTime(header.dateTime);
+    reader.NextLine();
+    reader.NextField();
+    reader.Expect("Product");
+    reader.NextField();
+    header.model = reader.Field();
+    reader.NextField();
+    header.serial = reader.Field();
+    reader.NextLine();
+    reader.NextField();
+    reader.Expect("HW");
+    reader.NextField();
+    header.hwRev1 = FieldValue(reader.Field(), true);
+    reader.NextField();
+    header.hwRev2 = FieldValue(reader.Field(), true);
+    reader.NextField();
+    reader.Expect("SW");
+    reader.NextField();
+    header.swRev1 = FieldValue(reader.Field(), true);
+    reader.NextField();
+    header.swRev2 = FieldValue(reader.Field(), true);
+    reader.NextLine();
+    reader.CollectExtra(header.extraLines);
+}
+
+void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& common, bool compat)
+{
+    reader.NextField();
+    reader.Expect("#PARAMETER");
+    reader.NextLine();
+    reader.NextField();
+    bool commonMode = reader.FieldIs("COMMON");
+    if (!commonMode)
+        param.channel = FieldValue(reader.Field());
+
+    for (;;) {
+        reader.NextLine();
+        if (reader.LineStartsWithHash())
+            break;
+        reader.NextField();
+        FieldValue name(reader.Field());
+        reader.NextField();
+        const FieldPos valuePos = reader.Position();
+        FieldValue value(valuePos.field);
+        reader.NextField();
+        FieldValue unit(reader.Field());
+        const ParamEntry entry(name, value, unit);
+        const wxString upperName = UpperAscii(name.Text());
+        if (compat && upperName == "INTERVAL")
+            commonMode = true;
+        if (commonMode)
+            ApplyCommonLine(reader, common, entry, upperName, valuePos);
+        else
+            ApplyChannelLine(reader, param, entry, upperName, valuePos);
+    }
+    reader.CollectExtra(commonMode ? common.extraLines : param.extraLines);
+}
+
+void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& common,
+               const std::vector<FieldValue>& channels)
+{
+    const int dataLine = reader.LineNo();
+    reader.NextField();
+    reader.Expect("#Data");
+    reader.NextLine();
+    const wxString startLine = reader.Line();
+    reader.NextField();
+    reader.Expect("START");
+    reader.NextField();
+    reader.ReadDate(table.start, common.dateFormat);
+    reader.NextField();
+    reader.ReadTime(table.start);
+
+    std::map<wxString, wxString> channelMap;
+    for (const FieldValue& name : channels) {
+        wxString key = UpperAscii(name.Text());
+        key.Replace("CHANNEL ", "CH");
+        channelMap[key] = name.Text();
+    }
+
+    // Heading line.
+    reader.NextLine();
+    size_t nonTotal = 0;
+    const MarkTablePtr& marks = reader.Marks();
+    while (reader.HasMoreFields()) {
+        reader.NextField();
+        DataColumn column;
+        column.marks = MarkColumn(marks);
+        wxString channel, quantity, unit;
+        SplitHeading(reader.Field(), channel, quantity, unit);
+        column.unit = FieldValue(unit);
+        wxString heading = FieldValue(channel).Display(true, true);
+        if (!quantity.empty())
+            heading << ":" << FieldValue(quantity).Display(true, true);
+        if (!unit.empty())
+            heading << "[" << column.unit.Display(true, true) << "]";
+        column.heading = heading;
+        auto found = channelMap.find(UpperAscii(channel));
+        if (found != channelMap.end())
+            column.channel = FieldValue(found->second);
+        else if (!channels.empty())
+            column.channel = channels.back();
+        if (UpperAscii(quantity) != "TOT")
+            ++nonTotal;
+        table.columns.push_back(std::move(column));
+    }
+
+    // Rows.
+    const bool strict = reader.Strict();
+    const size_t columnCount = table.columns.size();
+    reader.NextLine();
+    uint32_t rows = 0;
+    for (;;) {
+        if (reader.AtEnd())
+            break;
+        reader.NextField();
+        if (reader.FieldIs("STOP"))
+            break;
+        size_t counted = 0;
+        bool emptyField = false;
+        for (size_t c = 0; c < columnCount; ++c) {
+            DataColumn& column = table.columns[c];
+            const std::string_view field = emptyField ? std::string_view() : reader.FieldBytes();
+            double v;
+            if (ParseNumber(field, v)) {
+                column.AppendNumber(v);
+            } else {
+                const auto mark = emptyField ? std::make_pair(uint32_t(0), false) : reader.AddFieldMark();
+                if (strict && mark.second && !IsErrorCode(field))
+                    reader.Check(false, Tr("unknown value"));
+                column.AppendMark(mark.first);
+            }
+            ++counted;
+            if (c + 1 < columnCount) {
+                if (counted < nonTotal || reader.HasMoreFields()) {
+                    reader.NextField();
+                    emptyField = false;
+                } else {
+                    emptyField = true;
+                }
+            }
+        }
+        if (strict) {
+            while (counted < nonTotal + 2 && reader.HasMoreFields()) {
+                reader.NextField();
+                ++counted;
+                const std::string_view field = reader.FieldBytes();
+                reader.Check(FieldIsNumber(field) || reader.FieldIsMark() || IsErrorCode(field),
+                             Tr("unknown value"));
+            }
+        }
+        ++rows;
+        reader.NextLine();
+    }
+
+    FieldValue intervalValue = common.interval.value;
+    intervalValue.IsNumber();
+    const double interval = intervalValue.Number();
+    table.interval = interval;
+    table.rows = rows;
+
+    if (reader.AtEnd()) {
+        // No STOP line: the table ends with its last row. Without any row the
+        // stop time is the start time.
+        if (rows == 0)
+            table.stop = table.start;
+        else
+            table.stop = table.start + wxTimeSpan::Milliseconds(
+                                           CutToInt64(double(rows - 1) * interval * 1000.0 + 0.5));
+    } else {
+        const wxString stopLine = reader.Line();
+        reader.NextField();
+        reader.ReadDate(table.stop, common.dateFormat);
+        reader.NextField();
+        reader.ReadTime(table.stop);
+        const int64_t s = (table.stop - table.start).GetMilliseconds().GetValue() / 1000;
+        if (s < 0)
+            throw ParseError(wxString::Format(Tr("%s earlier than %s in %s section line %d"),
+                                              stopLine, startLine, "#Data", dataLine));
+        // The small allowance keeps binary rounding (33 / 1.1 = 29.999...) from
+        // costing a row.
+        const double expected = std::floor(double(s) / interval + 1 + 1e-9);
+        if (double(rows) != expected)
+            throw ParseError(wxString::Format(
+                Tr("%d data rows found in %s section line %d, %g expected (%s %s INTERVAL %g)"),
+                int(rows), "#Data", dataLine, expected, startLine, stopLine, interval));
+        reader.NextLine();
+    }
+    reader.CollectExtra(table.extraLines);
+}
+
+void Parse(LogReader& reader, ChanSetList& list)
+{
+    if (!reader.AtEnd()) {
+        // After a failed data set: a "#HEADER" line other than the one the
+        // failed data set began on starts the next data set and is read again.
+        const bool resumeOnHeader = reader.LineNo() > 0 &&
+                                    reader.FirstKeyword() == LogReader::Keyword::Header &&
+                                    reader.LineNo() != reader.DataSetStartLine();
+        if (resumeOnHeader)
+            reader.RestartLine();
+        else
+            reader.SkipLine();
+    }
+    while (!reader.AtEnd() && reader.FirstKeyword() != LogReader::Keyword::Header)
+        reader.SkipLine();
+
+    while (!reader.AtEnd()) {
+        auto header = std::make_shared<HeaderRec>();
+        auto common = std::make_shared<CommonRec>();
+        auto table = std::make_shared<MeasurementData>();
+        std::vector<std::shared_ptr<ParameterRec>> params;
+        std::vector<FieldValue> channels;
+
+        reader.SetDataSetStartLine(reader.LineNo());
+        FieldPos datePos;
+        ParseHeader(reader, *header, datePos);
+
+        const bool swIsNumber = header->swRev1.IsNumber();
+        const double sw = header->swRev1.Number();
+        const bool compat = swIsNumber && sw < 2.0;
+        if (reader.DataSetNo() == 1)
+            reader.SetStrict(swIsNumber && sw < 3.0);
+
+        int paramLine = 0;
+        do {
+            paramLine = reader.LineNo();
+            auto param = std::make_shared<ParameterRec>();
+            ParseParameterBlock(reader, *param, *common, compat);
+            if (!param->channel.Text().empty()) {
+                channels.push_back(param->channel);
+                params.push_back(std::move(param));
+            }
+        } while (!reader.AtEnd() && reader.FirstKeyword() == LogReader::Keyword::Parameter);
+
+        if (common->entries.empty())
+            throw ParseError(wxString::Format(Tr("%s %s block missing line %d"), "#PARAMETER",
+                                              "COMMON", reader.LineNo()));
+        if (common->dateFormat.empty())
+            throw ParseError(wxString::Format(Tr("Required field '%s' missing from %s block line %d"),
+                                              "DATE FORMAT", "#PARAMETER", paramLine));
+        if (common->interval.value.Text().empty())
+            throw ParseError(wxString::Format(Tr("Required field '%s' missing from %s block line %d"),
+                                              "INTERVAL", "#PARAMETER", paramLine));
+
+        reader.ReadDate(datePos, header->dateTime, common->dateFormat);
+        ParseData(reader, *table, *common, channels);
+
+        const int number = reader.DataSetNo();
+        for (auto& param : params) {
+            auto set = std::make_shared<ChanSet>();
+            set->header = header;
+            set->param = param;
+            set->common = common;
+            set->data = table;
+            list.emplace_back(number, std::move(set));
+        }
+        reader.IncrementDataSetNo();
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// Block parser of the log-file format: header, parameter blocks, data
+// section, end line. A malformed data set is given up with a ParseError;
+// calling Parse() again with the same reader continues at the next data set.
+
+#include "records.h"
+
+#include <wx/arrstr.h>
+
+#include <vector>
+
+class LogReader;
+struct FieldPos;
+
+/// Parses data sets into `list` until the end line or the end of input.
+void Parse(LogReader& reader, ChanSetList& list);
+
+void ParseHeader(LogReader& reader, HeaderRec& header, FieldPos& datePos);
+void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& common, bool compat);
+void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& common,
+               const std::vector<FieldValue>& channels);
+
+/// Splits a column heading into channel part, quantity and unit.
+void SplitHeading(const wxString& heading, wxString& channel, wxString& quantity, wxString& unit);

@@ -1,0 +1,413 @@
+#include "log_reader.h"
+
+#include "date_text.h"
+#include "errors.h"
+#include "number_text.h"
+#include "text_codec.h"
+#include "translate.h"
+
+#include <wx/stream.h>
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace {
+
+bool EqualsNoCase(std::string_view text, const char* keyword)
+{
+    const size_t n = std::strlen(keyword);
+    if (text.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        char a = text[i], b = keyword[i];
+        if (a >= 'A' && a <= 'Z')
+            a = char(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z')
+            b = char(b - 'A' + 'a');
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+std::string_view StripField(std::string_view field) { return TrimBytes(field); }
+
+// An unsigned number made of digits of the base only, without overflow.
+bool ParseUnsigned(std::string_view text, int base, uint64_t& value)
+{
+    if (text.empty())
+        return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
+        if (v > (UINT64_MAX - d) / base)
+            return false;
+        v = v * base + d;
+    }
+    value = v;
+    return true;
+}
+
+LogReader::Keyword KeywordOf(std::string_view token)
+{
+    if (token.empty() || token[0] != '#')
+        return LogReader::Keyword::None;
+    if (EqualsNoCase(token, "#HEADER"))
+        return LogReader::Keyword::Header;
+    if (EqualsNoCase(token, "#PARAMETER"))
+        return LogReader::Keyword::Parameter;
+    if (EqualsNoCase(token, "#Data"))
+        return LogReader::Keyword::Data;
+    if (EqualsNoCase(token, "#END"))
+        return LogReader::Keyword::End;
+    return LogReader::Keyword::None;
+}
+
+} // namespace
+
+LogReader::LogReader(std::shared_ptr<wxInputStream> input)
+    : m_input(std::move(input)), m_marks(std::make_shared<MarkTable>())
+{
+}
+
+LogReader::~LogReader() = default;
+
+bool LogReader::Refill()
+{
+    FlushChecksum();
+    m_input->Read(m_buf, sizeof m_buf);
+    if (m_input->GetLastError() == wxSTREAM_READ_ERROR)
+        throw ReadError(wxString());
+    m_bufPos = 0;
+    m_bufEnd = m_input->LastRead();
+    return m_bufEnd > 0;
+}
+
+std::string_view LogReader::ReadRawLine()
+{
+    if (m_bufPos < m_bufEnd) {
+        const char* begin = m_buf + m_bufPos;
+        const void* nl = std::memchr(begin, '\n', m_bufEnd - m_bufPos);
+        if (nl) {
+            const char* end = static_cast<const char*>(nl) + 1;
+            m_bufPos = end - m_buf;
+            return std::string_view(begin, end - begin);
+        }
+    }
+    m_spill.assign(m_buf + m_bufPos, m_bufEnd - m_bufPos);
+    m_bufPos = m_bufEnd;
+    for (;;) {
+        if (!Refill()) {
+            m_atEnd = true;
+            throw ParseError(wxString::Format(Tr("file truncated at line %d"), m_lineNo));
+        }
+        const void* nl = std::memchr(m_buf, '\n', m_bufEnd);
+        if (nl) {
+            const size_t n = static_cast<const char*>(nl) + 1 - m_buf;
+            m_spill.append(m_buf, n);
+            m_bufPos = n;
+            return m_spill;
+        }
+        m_spill.append(m_buf, m_bufEnd);
+        m_bufPos = m_bufEnd;
+    }
+}
+
+void LogReader::CountBytes(std::string_view raw)
+{
+    m_byteCount += uint32_t(raw.size());
+    // Lines inside the buffer are checksummed in runs, one call per buffer.
+    const bool inBuffer = raw.data() >= m_buf && raw.data() < m_buf + sizeof m_buf;
+    if (inBuffer && raw.data() == m_spanEnd) {
+        m_spanEnd = raw.data() + raw.size();
+        return;
+    }
+    FlushChecksum();
+    if (inBuffer) {
+        m_spanBegin = raw.data();
+        m_spanEnd = raw.data() + raw.size();
+    } else {
+        m_checksum = uint32_t(adler32_z(m_checksum, reinterpret_cast<const Bytef*>(raw.data()),
+                                        raw.size()));
+    }
+}
+
+void LogReader::FlushChecksum()
+{
+    if (m_spanBegin != m_spanEnd)
+        m_checksum = uint32_t(adler32_z(m_checksum, reinterpret_cast<const Bytef*>(m_spanBegin),
+                                        m_spanEnd - m_spanBegin));
+    m_spanBegin = m_spanEnd = nullptr;
+}
+
+uint32_t LogReader::Checksum()
+{
+    FlushChecksum();
+    return m_checksum;
+}
+
+void LogReader::ResetTokenizer()
+{
+    m_tokPos = 0;
+    m_lastDelim = false;
+}
+
+std::string_view LogReader::NextToken()
+{
+    if (!HasMoreFields())
+        return std::string_view();
+    const size_t comma = m_line.find(',', m_tokPos);
+    std::string_view token;
+    if (comma == std::string_view::npos) {
+        token = m_line.substr(m_tokPos);
+        m_tokPos = m_line.size();
+        m_lastDelim = false;
+    } else {
+        token = m_line.substr(m_tokPos, comma - m_tokPos);
+        m_tokPos = comma + 1;
+        m_lastDelim = true;
+    }
+    return token;
+}
+
+void LogReader::NextLine()
+{
+    if (m_strict) {
+        m_charPos = int(m_tokPos) - 1;
+        Check(!HasMoreFields(), Tr("too many fields"));
+    }
+    ++m_lineNo;
+    m_charPos = 0;
+    m_line = std::string_view();
+    m_field = std::string_view();
+    m_lineDecoded = m_fieldDecoded = false;
+    m_lineUtf8 = -1;
+    ResetTokenizer();
+
+    const std::string_view raw = ReadRawLine();
+    m_line = TrimBytes(raw);
+
+    if (!m_atEnd) {
+        const size_t comma = m_line.find(',');
+        const std::string_view first = StripField(m_line.substr(0, comma));
+        m_firstKeyword = KeywordOf(first);
+        if (m_firstKeyword != Keyword::End) {
+            if (m_byteCount != 0 || m_firstKeyword == Keyword::Header)
+                CountBytes(raw);
+        } else {
+            m_atEnd = true;
+            CheckEndLine();
+        }
+    }
+    ResetTokenizer();
+}
+
+void LogReader::CheckEndLine()
+{
+    NextToken(); // "#END"
+    const std::string_view lengthText = StripField(NextToken());
+    const std::string_view checksumText = StripField(NextToken());
+    const uint32_t checksum = Checksum();
+
+    const bool required = !m_strict && m_byteCount != 0;
+    bool checksumFailed = false;
+    if (required || !checksumText.empty()) {
+        uint64_t v = 0;
+        if (!ParseUnsigned(checksumText, 16, v) || v != checksum) {
+            m_integrityMessage =
+                wxString::Format(Tr("Checksum failed %08lx."), static_cast<unsigned long>(checksum));
+            checksumFailed = true;
+        }
+    }
+    if (!checksumFailed && (required || !lengthText.empty())) {
+        uint64_t v = 0;
+        if (!ParseUnsigned(lengthText, 10, v) || v != m_byteCount)
+            m_integrityMessage = wxString::Format(Tr("Length check failed %lu."),
+                                                  static_cast<unsigned long>(m_byteCount));
+    }
+}
+
+void LogReader::SkipLine()
+{
+    m_tokPos = m_line.size();
+    m_lastDelim = false;
+    NextLine();
+}
+
+void LogReader::RestartLine()
+{
+    ResetTokenizer();
+    m_field = std::string_view();
+    m_fieldDecoded = false;
+}
+
+void LogReader::NextField()
+{
+    m_charPos = int(m_tokPos);
+    if (m_strict)
+        Check(HasMoreFields(), Tr("another field expected"));
+    size_t p = m_tokPos;
+    while (p < m_line.size() && (m_line[p] == ' ' || m_line[p] == '\t'))
+        ++p;
+    m_charPos = p < m_line.size() ? int(p) : -1;
+    m_field = StripField(NextToken());
+    m_fieldDecoded = false;
+}
+
+bool LogReader::LineIsUtf8()
+{
+    if (m_lineUtf8 < 0)
+        m_lineUtf8 = IsValidUtf8(m_line) ? 1 : 0;
+    return m_lineUtf8 == 1;
+}
+
+const wxString& LogReader::Field()
+{
+    if (!m_fieldDecoded) {
+        m_fieldText = DecodeBytes(m_field, LineIsUtf8());
+        m_fieldDecoded = true;
+    }
+    return m_fieldText;
+}
+
+bool LogReader::FieldIs(const char* keyword) const { return EqualsNoCase(m_field, keyword); }
+
+const wxString& LogReader::Line()
+{
+    if (!m_lineDecoded) {
+        m_lineText = DecodeBytes(m_line, LineIsUtf8());
+        m_lineDecoded = true;
+    }
+    return m_lineText;
+}
+
+int LogReader::CharPosition(int bytePos)
+{
+    if (bytePos < 0)
+        return bytePos;
+    return int(CharCount(m_line, size_t(bytePos), LineIsUtf8()));
+}
+
+void LogReader::Fail(int lineNo, int charPos, const wxString& detail)
+{
+    wxString message = wxString::Format(Tr("parse error line %d character %d"), lineNo, charPos + 1);
+    if (!detail.empty())
+        message << ", " << detail;
+    throw ParseError(message);
+}
+
+void LogReader::Check(bool condition, const wxString& detail)
+{
+    if (!condition)
+        Fail(m_lineNo, CharPosition(m_charPos), detail);
+}
+
+void LogReader::Check(const FieldPos& pos, bool condition, const wxString& detail)
+{
+    if (!condition)
+        Fail(pos.lineNo, pos.charPos, detail);
+}
+
+void LogReader::Expect(const char* keyword)
+{
+    if (!FieldIs(keyword))
+        Check(false, wxString::Format(Tr("%s expected"), keyword));
+}
+
+namespace {
+wxString TypedDetail(bool empty, const char* kind)
+{
+    return wxString::Format(empty ? Tr("%s expected") : Tr("invalid %s"), Tr(kind));
+}
+} // namespace
+
+double LogReader::ReadNumber()
+{
+    double v = 0;
+    if (!ParseNumber(m_field, v))
+        Check(false, TypedDetail(m_field.empty(), "number"));
+    return v;
+}
+
+double LogReader::ReadNumber(const FieldPos& pos)
+{
+    double v = 0;
+    bool ok = false;
+    if (pos.field.IsAscii()) {
+        const wxScopedCharBuffer ascii = pos.field.ToAscii();
+        ok = ParseNumber(std::string_view(ascii.data(), ascii.length()), v);
+    }
+    Check(pos, ok, TypedDetail(pos.field.empty(), "number"));
+    return v;
+}
+
+void LogReader::ReadTime(wxDateTime& dt)
+{
+    if (!ParseDateTimeText(Field(), "%H:%M:%S", dt))
+        Check(false, TypedDetail(m_field.empty(), "time"));
+}
+
+void LogReader::ReadDate(wxDateTime& dt, const wxString& pattern)
+{
+    if (!ParseDateTimeText(Field(), pattern, dt))
+        Check(false, TypedDetail(m_field.empty(), "date"));
+}
+
+void LogReader::ReadDate(const FieldPos& pos, wxDateTime& dt, const wxString& pattern)
+{
+    Check(pos, ParseDateTimeText(pos.field, pattern, dt), TypedDetail(pos.field.empty(), "date"));
+}
+
+FieldPos LogReader::Position()
+{
+    FieldPos pos;
+    pos.field = Field();
+    pos.lineNo = m_lineNo;
+    pos.charPos = CharPosition(m_charPos);
+    return pos;
+}
+
+void LogReader::CollectExtra(wxArrayString& lines)
+{
+    if (m_strict || m_atEnd)
+        return;
+    while (m_firstKeyword == Keyword::None) {
+        lines.Add(Line());
+        SkipLine();
+        if (m_atEnd)
+            break;
+    }
+}
+
+std::pair<uint32_t, bool> LogReader::AddMark(const wxString& text) { return m_marks->Add(text); }
+
+bool LogReader::IsMark(const wxString& text) const { return m_marks->Find(text) >= 0; }
+
+std::pair<uint32_t, bool> LogReader::AddFieldMark()
+{
+    if (IsAscii(m_field)) {
+        auto it = m_asciiMarks.find(m_field);
+        if (it != m_asciiMarks.end())
+            return {it->second, false};
+        auto added = m_marks->Add(DecodeBytes(m_field, true));
+        m_asciiMarks.emplace(std::string(m_field), added.first);
+        return added;
+    }
+    return m_marks->Add(Field());
+}
+
+bool LogReader::FieldIsMark()
+{
+    if (IsAscii(m_field) && m_asciiMarks.find(m_field) != m_asciiMarks.end())
+        return true;
+    return IsMark(Field());
+}

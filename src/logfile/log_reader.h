@@ -1,0 +1,151 @@
+#pragma once
+
+// Lexical layer of the log-file reader: lines, comma-separated fields with
+// their positions, the byte count and Adler-32 checksum compared with the end
+// line, typed fields, and the table of status marks.
+//
+// Lines are kept as raw bytes and decoded only when a text is needed, so the
+// measurement rows (almost all of a file) never pass through wide strings.
+
+#include "records.h"
+
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class wxInputStream;
+
+/// A copy of a field with the line and position it came from.
+struct FieldPos
+{
+    wxString field;
+    int lineNo = 0;
+    int charPos = 0;
+};
+
+class LogReader
+{
+public:
+    /// Block keywords that end a run of unrecognised lines.
+    enum class Keyword
+    {
+        None,
+        Header,
+        Parameter,
+        Data,
+        End
+    };
+
+    explicit LogReader(std::shared_ptr<wxInputStream> input);
+    ~LogReader();
+    LogReader(const LogReader&) = delete;
+    LogReader& operator=(const LogReader&) = delete;
+
+    /// Checks the previous line (strict mode), reads, counts and decodes the next.
+    void NextLine();
+    /// Forgets the rest of the current line, then NextLine().
+    void SkipLine();
+    /// Starts the current line again from its first field.
+    void RestartLine();
+    /// Advances to the next comma-separated field of the line.
+    void NextField();
+    /// Whether the line has another field.
+    bool HasMoreFields() const { return m_tokPos < m_line.size() || m_lastDelim; }
+
+    /// The current field as raw bytes (stripped), and decoded.
+    std::string_view FieldBytes() const { return m_field; }
+    const wxString& Field();
+    bool FieldIs(const char* keyword) const;
+
+    /// The current line (trimmed), decoded.
+    const wxString& Line();
+    bool LineStartsWithHash() const { return !m_line.empty() && m_line[0] == '#'; }
+    /// Keyword of the line's first field, as last recognised (not updated once at the end).
+    Keyword FirstKeyword() const { return m_firstKeyword; }
+
+    void Check(bool condition, const wxString& detail);
+    void Check(const FieldPos& pos, bool condition, const wxString& detail);
+    void Expect(const char* keyword);
+    double ReadNumber();
+    double ReadNumber(const FieldPos& pos);
+    void ReadTime(wxDateTime& dt);
+    void ReadDate(wxDateTime& dt, const wxString& pattern);
+    void ReadDate(const FieldPos& pos, wxDateTime& dt, const wxString& pattern);
+    FieldPos Position();
+
+    /// Appends unrecognised lines up to the next block keyword (not in strict mode).
+    void CollectExtra(wxArrayString& lines);
+
+    /// Inserts a mark text; returns its id and whether it was new.
+    std::pair<uint32_t, bool> AddMark(const wxString& text);
+    bool IsMark(const wxString& text) const;
+    /// AddMark() of the current field, without decoding plain ASCII fields again.
+    std::pair<uint32_t, bool> AddFieldMark();
+    bool FieldIsMark();
+    const MarkTablePtr& Marks() const { return m_marks; }
+
+    int LineNo() const { return m_lineNo; }
+    bool AtEnd() const { return m_atEnd; }
+    bool Strict() const { return m_strict; }
+    void SetStrict(bool strict) { m_strict = strict; }
+    int DataSetNo() const { return m_dataSetNo; }
+    void IncrementDataSetNo() { ++m_dataSetNo; }
+    uint32_t ByteCount() const { return m_byteCount; }
+    uint32_t Checksum();
+    const wxString& IntegrityMessage() const { return m_integrityMessage; }
+
+    /// Line on which the data set being parsed began (0 before the first).
+    int DataSetStartLine() const { return m_dataSetStartLine; }
+    void SetDataSetStartLine(int line) { m_dataSetStartLine = line; }
+
+private:
+    std::string_view ReadRawLine();
+    bool Refill();
+    void CountBytes(std::string_view raw);
+    void FlushChecksum();
+    void CheckEndLine();
+    void ResetTokenizer();
+    std::string_view NextToken();
+    bool LineIsUtf8();
+    int CharPosition(int bytePos);
+    [[noreturn]] void Fail(int lineNo, int charPos, const wxString& detail);
+
+    std::shared_ptr<wxInputStream> m_input;
+    char m_buf[4096];
+    size_t m_bufPos = 0;
+    size_t m_bufEnd = 0;
+    std::string m_spill; // a line that crossed a buffer refill
+
+    int m_lineNo = 0;
+    int m_charPos = 0; // in bytes of m_line; -1 when there is none
+    std::string_view m_line;
+    std::string_view m_field;
+    Keyword m_firstKeyword = Keyword::None;
+    size_t m_tokPos = 0;
+    bool m_lastDelim = false;
+
+    wxString m_lineText;
+    bool m_lineDecoded = false;
+    int m_lineUtf8 = -1; // unknown until asked
+    wxString m_fieldText;
+    bool m_fieldDecoded = false;
+
+    int m_dataSetNo = 1;
+    int m_dataSetStartLine = 0;
+    bool m_atEnd = false;
+    uint32_t m_byteCount = 0;
+    uint32_t m_checksum = 1;
+    const char* m_spanBegin = nullptr; // counted bytes not yet in m_checksum
+    const char* m_spanEnd = nullptr;
+    wxString m_integrityMessage;
+    bool m_strict = false;
+
+    MarkTablePtr m_marks;
+    std::map<std::string, uint32_t, std::less<>> m_asciiMarks;
+};

@@ -1,0 +1,48 @@
+#include "log_streams.h"
+
+#include "file_streams.h"
+#include "log_settings.h"
+
+std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error)
+{
+    auto file = std::make_unique<FdInputStream>(name);
+    if (!file->IsOk()) {
+        if (error)
+            *error = file->Errno();
+        return nullptr;
+    }
+    unsigned char magic[2] = {0, 0};
+    file->Read(magic, 2);
+    const size_t got = file->LastRead();
+    if (file->GetLastError() == wxSTREAM_READ_ERROR) {
+        if (error)
+            *error = file->Errno();
+        return nullptr;
+    }
+    if (got > 0)
+        file->Ungetch(magic, got);
+    if (got == 2 && magic[0] == 0x1f && magic[1] == 0x8b)
+        return std::make_shared<GzipInputStream>(std::move(file));
+    return std::shared_ptr<wxInputStream>(std::move(file));
+}
+
+bool IsCompressedName(const wxString& name)
+{
+    const wxString lower = name.Lower();
+    if (lower.EndsWith(".gz"))
+        return true;
+    // The extension itself is not lowered: only a lower-case one can match.
+    const wxString& ext = LogFileExt();
+    return !ext.empty() && lower.EndsWith("." + ext);
+}
+
+std::shared_ptr<LogOutputStream> OpenLogOutput(const wxString& name, int* error)
+{
+    auto out = std::make_shared<LogOutputStream>(IsCompressedName(name));
+    if (!out->Open(name)) {
+        if (error)
+            *error = out->Error();
+        return nullptr;
+    }
+    return out;
+}

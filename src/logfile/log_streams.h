@@ -1,0 +1,22 @@
+#pragma once
+
+// Opening log files for reading (gzip recognised by content) and writing
+// (gzip chosen by name: the log-file extension or ".gz").
+
+#include <wx/string.h>
+
+#include <memory>
+
+class wxInputStream;
+class LogOutputStream;
+
+/// The file's content, decompressed when it is gzip data; empty when it cannot be
+/// opened (`error`, when given, receives errno).
+std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error = nullptr);
+
+/// A new output for the file; empty when it cannot be created (`error` receives errno).
+/// Nothing replaces the file until the stream's Commit().
+std::shared_ptr<LogOutputStream> OpenLogOutput(const wxString& name, int* error = nullptr);
+
+/// Whether a file of this name is written compressed.
+bool IsCompressedName(const wxString& name);

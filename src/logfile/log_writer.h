@@ -1,0 +1,70 @@
+#pragma once
+
+// Writes a ChanSetList as a log file with a valid end line, and, with its
+// options switched on, as an export file in the user's dialect.
+
+#include "records.h"
+
+#include <wx/string.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class wxOutputStream;
+
+struct LogWriterOptions
+{
+    wxString separator = ",";
+    bool formatNumber = false;   ///< numbers in the user's notation
+    bool localeDate = false;     ///< dates in the user's notation ("%x")
+    bool formatText = false;     ///< texts translated through the log-text catalogue
+    bool exportMode = false;     ///< each row begins with its time stamp
+    bool writeExtraLines = true; ///< unrecognised lines of the records are written
+};
+
+class LogWriter
+{
+public:
+    explicit LogWriter(std::shared_ptr<wxOutputStream> output,
+                       const LogWriterOptions& options = LogWriterOptions());
+
+    void WriteField(const wxString& text);
+    void WriteValue(const FieldValue& value);
+    void WriteText(const wxString& text);
+    void WriteNumber(double value);
+    void WriteLine();
+    void WriteVerbatim(const wxString& text);
+    /// Writes all data sets and the end line.
+    void WriteLog(const ChanSetList& list);
+
+    /// Adler-32 of every byte written so far.
+    uint32_t Checksum() const { return m_checksum; }
+    /// Bytes written so far.
+    uint32_t ByteCount() const { return m_byteCount; }
+
+private:
+    void WriteDataSet(ChanSetList::const_iterator first, ChanSetList::const_iterator last);
+    void WriteRows(const MeasurementData& data, const std::vector<size_t>& columns,
+                   const wxString& datePattern);
+    void AppendField(std::string_view utf8);
+    void AppendEncoded(const wxString& text);
+    const std::string& MarkText(const MarkTablePtr& table, uint32_t id);
+    wxString TimeStampPattern(const wxString& datePattern, double interval) const;
+
+    std::shared_ptr<wxOutputStream> m_output;
+    LogWriterOptions m_options;
+    std::string m_separator; // UTF-8
+    std::string m_line;
+    bool m_lineEmpty = true;
+    uint32_t m_checksum = 1;
+    uint32_t m_byteCount = 0;
+    std::unordered_map<const MarkTable*, std::unordered_map<uint32_t, std::string>> m_markCache;
+    std::string m_scratch;
+};
+
+/// The document's save: writes the list to the file, replacing it only when
+/// all was written. Reports failures through the error log; false then, and
+/// the old file is unchanged.
+bool SaveLogFile(const wxString& fileName, const ChanSetList& list);

@@ -1,0 +1,159 @@
+#include "records.h"
+
+#include "number_text.h"
+#include "text_codec.h"
+#include "translate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+}
+
+bool FieldValue::IsNumber() const
+{
+    if (!m_formatted.empty())
+        return !std::isnan(m_number);
+    if (m_text.empty())
+        return false;
+
+    double v = 0;
+    bool isNumber = false;
+    if (m_text.IsAscii()) {
+        const wxScopedCharBuffer ascii = m_text.ToAscii();
+        isNumber = ParseNumber(std::string_view(ascii.data(), ascii.length()), v);
+    }
+    if (isNumber) {
+        m_number = v;
+        const wxString stripped = TrimText(m_text);
+        const int dot = stripped.Find('.');
+        int precision;
+        wxString pattern;
+        if (m_fixed) {
+            precision = dot == wxNOT_FOUND ? 0 : int(stripped.length()) - dot - 1;
+            m_formatted = wxString::Format("%.*f", precision, v);
+        } else {
+            precision = int(stripped.length()) - (dot == wxNOT_FOUND ? 0 : 1);
+            m_formatted = wxString::Format("%.*g", precision, v);
+        }
+    } else {
+        m_number = kNaN;
+        m_formatted = TrLog(m_text);
+    }
+    return isNumber;
+}
+
+wxString FieldValue::Display(bool formatText, bool formatNumber) const
+{
+    if (m_text.empty())
+        return wxString();
+    if (!formatText && !formatNumber)
+        return m_text;
+    const bool number = IsNumber();
+    if (number)
+        return formatNumber ? m_formatted : m_text;
+    return formatText ? m_formatted : m_text;
+}
+
+const wxString& ParamEntry::DisplayText() const
+{
+    if (!m_displayBuilt) {
+        m_display = value.Display(true, true) + " " + unit.Display(true, true);
+        m_displayBuilt = true;
+    }
+    return m_display;
+}
+
+MarkTable::MarkTable()
+{
+    for (const char* text : {"", "???", "!!!", "***", "+++", "---"})
+        Add(text);
+}
+
+std::pair<uint32_t, bool> MarkTable::Add(const wxString& text)
+{
+    auto it = m_index.find(text);
+    if (it != m_index.end())
+        return {it->second, false};
+    const uint32_t id = uint32_t(m_texts.size());
+    m_texts.push_back(text);
+    m_index.emplace(text, id);
+    return {id, true};
+}
+
+int64_t MarkTable::Find(const wxString& text) const
+{
+    auto it = m_index.find(text);
+    return it == m_index.end() ? -1 : int64_t(it->second);
+}
+
+MarkColumn::MarkColumn(MarkTablePtr table) : m_table(std::move(table)) {}
+
+uint32_t MarkColumn::IdAt(size_t row) const
+{
+    auto it = std::lower_bound(m_marked.begin(), m_marked.end(), row,
+                               [](const Cell& c, size_t r) { return c.row < r; });
+    return it == m_marked.end() || it->row != row ? 0 : it->id;
+}
+
+const wxString& MarkColumn::operator[](size_t row) const
+{
+    static const wxString empty;
+    const uint32_t id = IdAt(row);
+    return id == 0 || !m_table ? empty : m_table->Text(id);
+}
+
+void MarkColumn::PushMark(uint32_t id)
+{
+    if (id != 0)
+        m_marked.push_back({uint32_t(m_rows), id});
+    ++m_rows;
+}
+
+DataColumn::DataColumn() : min(kNaN), max(kNaN) {}
+
+void DataColumn::AppendNumber(double v)
+{
+    values.push_back(v);
+    marks.PushEmpty();
+    if (std::isnan(v))
+        return;
+    if (v < min || std::isnan(min))
+        min = v;
+    if (v > max || std::isnan(max))
+        max = v;
+}
+
+void DataColumn::AppendMark(uint32_t markId)
+{
+    values.push_back(kNaN);
+    marks.PushMark(markId);
+}
+
+int64_t CutToInt64(double v)
+{
+    // Values past the range of a date-time cannot come from a real recording;
+    // clamp them instead of invoking undefined behaviour.
+    constexpr double kLimit = 4.0e18;
+    if (std::isnan(v))
+        return 0;
+    if (v >= kLimit)
+        return int64_t(kLimit);
+    if (v <= -kLimit)
+        return -int64_t(kLimit);
+    return int64_t(v);
+}
+
+int64_t RowOffsetMs(double interval, uint32_t row)
+{
+    return CutToInt64(double(row) * interval * 1000.0 + 0.5);
+}
+
+wxDateTime RowTime(const MeasurementData& data, uint32_t row)
+{
+    if (!data.start.IsValid())
+        return wxDateTime();
+    return data.start + wxTimeSpan::Milliseconds(RowOffsetMs(data.interval, row));
+}

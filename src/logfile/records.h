@@ -1,0 +1,191 @@
+#pragma once
+
+// The in-memory records of a log file. They are filled by the parser, never
+// changed afterwards, and shared read-only by the document and every view.
+
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+/// One field of a log-file line, stored as read, with cached number and display text.
+class FieldValue
+{
+public:
+    FieldValue() = default;
+    explicit FieldValue(const wxString& text, bool fixed = false) : m_text(text), m_fixed(fixed) {}
+
+    const wxString& Text() const { return m_text; }
+    bool Fixed() const { return m_fixed; }
+
+    /// Whether the text is a number; fills the caches on first use.
+    bool IsNumber() const;
+    /// The cached number after IsNumber(): the value, or NaN.
+    double Number() const { return m_number; }
+    /// The text to show: numbers re-formatted and texts translated as the flags ask.
+    wxString Display(bool formatText, bool formatNumber) const;
+
+private:
+    wxString m_text;
+    bool m_fixed = false;
+    mutable wxString m_formatted;
+    mutable double m_number = 0;
+};
+
+/// One parameter line: name, value, unit.
+class ParamEntry
+{
+public:
+    ParamEntry() = default;
+    ParamEntry(const FieldValue& name, const FieldValue& value, const FieldValue& unit)
+        : name(name), value(value), unit(unit)
+    {
+    }
+
+    FieldValue name;
+    FieldValue value;
+    FieldValue unit;
+
+    /// Value and unit as shown to the user, joined by one blank.
+    const wxString& DisplayText() const;
+    bool operator==(const ParamEntry& other) const { return DisplayText() == other.DisplayText(); }
+    bool operator!=(const ParamEntry& other) const { return !(*this == other); }
+
+private:
+    mutable wxString m_display;
+    mutable bool m_displayBuilt = false;
+};
+
+struct HeaderRec
+{
+    wxString tagNo;
+    wxString identifier;
+    wxDateTime dateTime; // invalid until read
+    wxString model;
+    wxString serial;
+    FieldValue hwRev1{wxString(), true}, hwRev2{wxString(), true};
+    FieldValue swRev1{wxString(), true}, swRev2{wxString(), true};
+    wxArrayString extraLines;
+};
+
+struct ParameterRec
+{
+    std::vector<ParamEntry> entries;
+    FieldValue channel;
+    wxString sensorType;
+    wxString sensorSerial;
+    ParamEntry outsideDiameter;
+    ParamEntry wallThickness;
+    ParamEntry fluid;
+    ParamEntry units;
+    wxArrayString extraLines;
+};
+
+struct CommonRec
+{
+    std::vector<ParamEntry> entries;
+    wxString dateFormat; // "%d/%m/%y", "%m/%d/%y" or "%y/%m/%d"; empty until read
+    ParamEntry interval;
+    wxArrayString extraLines;
+};
+
+/// The texts accepted in place of a number, stored once per load and shared by
+/// every cell that holds one. Id 0 is the empty text.
+class MarkTable
+{
+public:
+    MarkTable();
+    /// Inserts the text; returns its id and whether it was new.
+    std::pair<uint32_t, bool> Add(const wxString& text);
+    /// The id of the text, or -1 when it is not in the table.
+    int64_t Find(const wxString& text) const;
+    const wxString& Text(uint32_t id) const { return m_texts[id]; }
+    size_t Size() const { return m_texts.size(); }
+
+private:
+    std::vector<wxString> m_texts;
+    std::map<wxString, uint32_t> m_index;
+};
+using MarkTablePtr = std::shared_ptr<MarkTable>;
+
+/// The marks of one column: one text per row, empty for rows that hold a number.
+/// Only the rows with a non-empty mark take memory.
+class MarkColumn
+{
+public:
+    explicit MarkColumn(MarkTablePtr table = nullptr);
+
+    size_t size() const { return m_rows; }
+    const wxString& operator[](size_t row) const;
+    /// Id in Table() of the row's mark; 0 (the empty text) for a number.
+    uint32_t IdAt(size_t row) const;
+
+    void PushEmpty() { ++m_rows; }
+    void PushMark(uint32_t id);
+    /// How many rows hold a non-empty mark.
+    size_t MarkedCount() const { return m_marked.size(); }
+    const MarkTablePtr& Table() const { return m_table; }
+
+private:
+    struct Cell
+    {
+        uint32_t row;
+        uint32_t id;
+    };
+    MarkTablePtr m_table;
+    std::vector<Cell> m_marked;
+    size_t m_rows = 0;
+};
+
+struct DataColumn
+{
+    std::vector<double> values;
+    MarkColumn marks;
+    wxString heading;
+    FieldValue unit;
+    FieldValue channel;
+    double min;
+    double max;
+
+    DataColumn();
+    /// Appends one row and updates min and max.
+    void AppendNumber(double v);
+    void AppendMark(uint32_t markId);
+};
+
+struct MeasurementData
+{
+    std::vector<DataColumn> columns;
+    wxDateTime start;
+    wxDateTime stop;
+    double interval = 0;
+    uint32_t rows = 0;
+    wxArrayString extraLines;
+};
+
+/// A double cut toward zero to a whole number, clamped to the date-time range.
+int64_t CutToInt64(double v);
+/// Milliseconds from the start to row n: n * interval * 1000, rounded half up.
+int64_t RowOffsetMs(double interval, uint32_t row);
+/// The time at which row n was taken.
+wxDateTime RowTime(const MeasurementData& data, uint32_t row);
+
+/// One channel of one data set. Channels of one data set share header, common
+/// record and measurement table; the identical `data` pointer identifies them.
+struct ChanSet
+{
+    std::shared_ptr<const HeaderRec> header;
+    std::shared_ptr<const ParameterRec> param;
+    std::shared_ptr<const CommonRec> common;
+    std::shared_ptr<const MeasurementData> data;
+};
+
+using ChanSetPtr = std::shared_ptr<const ChanSet>;
+using ChanSetPair = std::pair<int, ChanSetPtr>;
+using ChanSetList = std::vector<ChanSetPair>;
+using ChanSetListPtr = std::shared_ptr<ChanSetList>;

@@ -1,0 +1,36 @@
+#pragma once
+
+// Decoding of raw log-file bytes. A line is UTF-8 when all of it is valid
+// UTF-8, and Windows-1252 otherwise (older instruments and editors write it).
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+/// Whether the bytes are valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+/// Whether every byte is below 0x80.
+bool IsAscii(std::string_view bytes);
+
+/// Decodes bytes of a line whose encoding was decided for the whole line.
+wxString DecodeBytes(std::string_view bytes, bool utf8);
+/// Decodes a line: UTF-8 when valid, Windows-1252 otherwise.
+wxString DecodeLine(std::string_view bytes);
+
+/// Number of characters in the first `byteCount` bytes of a line in the given encoding.
+size_t CharCount(std::string_view bytes, size_t byteCount, bool utf8);
+
+/// Appends the UTF-8 form of the text; false when it holds a character that
+/// has none (a lone surrogate), which is then left out.
+bool AppendUtf8(std::string& out, const wxString& text);
+std::string ToUtf8(const wxString& text);
+
+/// The blank characters that the reader trims: blank, tab, CR, LF, VT, FF.
+inline bool IsTrimSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+std::string_view TrimBytes(std::string_view bytes);
+wxString TrimText(const wxString& text);
