@@ -1,5 +1,6 @@
 #include "file_streams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -47,7 +48,24 @@ FdInputStream::FdInputStream(const wxString& path)
     if (m_fd < 0) {
         m_errno = fsPath.empty() ? ENOENT : errno;
         m_lasterror = wxSTREAM_READ_ERROR;
+        return;
     }
+    struct stat st;
+    if (fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode))
+        m_size = wxFileOffset(st.st_size);
+    m_buf.resize(kBufferSize);
+}
+
+bool FdInputStream::ReadTail(unsigned char tail[4]) const
+{
+    if (m_fd < 0 || m_size == wxInvalidOffset || m_size < 4)
+        return false;
+    return ::pread(m_fd, tail, 4, off_t(m_size - 4)) == 4;
+}
+
+wxFileOffset FdInputStream::OnSysTell() const
+{
+    return m_consumed;
 }
 
 FdInputStream::~FdInputStream()
@@ -62,26 +80,36 @@ size_t FdInputStream::OnSysRead(void* buffer, size_t size)
         m_lasterror = wxSTREAM_READ_ERROR;
         return 0;
     }
-    for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, size);
-        if (n > 0)
-            return size_t(n);
-        if (n == 0) {
-            m_lasterror = wxSTREAM_EOF;
+    if (m_bufPos == m_bufEnd) {
+        for (;;) {
+            const ssize_t n = ::read(m_fd, m_buf.data(), m_buf.size());
+            if (n > 0) {
+                m_bufPos = 0;
+                m_bufEnd = size_t(n);
+                break;
+            }
+            if (n == 0) {
+                m_lasterror = wxSTREAM_EOF;
+                return 0;
+            }
+            if (errno == EINTR)
+                continue;
+            m_errno = errno;
+            m_lasterror = wxSTREAM_READ_ERROR;
             return 0;
         }
-        if (errno == EINTR)
-            continue;
-        m_errno = errno;
-        m_lasterror = wxSTREAM_READ_ERROR;
-        return 0;
     }
+    const size_t n = std::min(size, m_bufEnd - m_bufPos);
+    std::memcpy(buffer, m_buf.data() + m_bufPos, n);
+    m_bufPos += n;
+    m_consumed += wxFileOffset(n);
+    return n;
 }
 
 // ---------------------------------------------------------------------------
 
-GzipInputStream::GzipInputStream(std::unique_ptr<wxInputStream> parent)
-    : m_parent(std::move(parent)), m_in(kBufferSize)
+GzipInputStream::GzipInputStream(std::unique_ptr<wxInputStream> parent, wxFileOffset sizeHint)
+    : m_parent(std::move(parent)), m_in(kBufferSize), m_out(kBufferSize), m_sizeHint(sizeHint)
 {
     if (inflateInit2(&m_z, 15 + 32) != Z_OK) // 32: recognise gzip and zlib headers
         m_lasterror = wxSTREAM_READ_ERROR;
@@ -101,13 +129,11 @@ bool GzipInputStream::FillInput()
     return m_z.avail_in > 0;
 }
 
-size_t GzipInputStream::OnSysRead(void* buffer, size_t size)
+bool GzipInputStream::Inflate()
 {
-    if (m_lasterror == wxSTREAM_READ_ERROR)
-        return 0;
-    m_z.next_out = static_cast<Bytef*>(buffer);
-    m_z.avail_out = uInt(size);
-    while (!m_done && m_z.avail_out == size) {
+    m_z.next_out = m_out.data();
+    m_z.avail_out = uInt(m_out.size());
+    while (!m_done && m_z.avail_out == m_out.size()) {
         if (m_z.avail_in == 0 && !FillInput()) {
             // Input ended (or failed) inside a compressed member.
             m_lasterror = wxSTREAM_READ_ERROR;
@@ -129,10 +155,24 @@ size_t GzipInputStream::OnSysRead(void* buffer, size_t size)
             break;
         }
     }
-    const size_t produced = size - m_z.avail_out;
-    if (produced == 0 && m_done && m_lasterror != wxSTREAM_READ_ERROR)
+    m_outPos = 0;
+    m_outEnd = m_out.size() - m_z.avail_out;
+    return m_outEnd > 0;
+}
+
+size_t GzipInputStream::OnSysRead(void* buffer, size_t size)
+{
+    // Inflating into a large buffer of our own, rather than into the caller's
+    // small one, keeps zlib from copying its window for every few kilobytes.
+    if (m_outPos == m_outEnd && m_lasterror != wxSTREAM_READ_ERROR)
+        Inflate();
+    const size_t n = std::min(size, m_outEnd - m_outPos);
+    std::memcpy(buffer, m_out.data() + m_outPos, n);
+    m_outPos += n;
+    m_produced += wxFileOffset(n);
+    if (n == 0 && m_lasterror != wxSTREAM_READ_ERROR)
         m_lasterror = wxSTREAM_EOF;
-    return produced;
+    return n;
 }
 
 // ---------------------------------------------------------------------------

@@ -21,13 +21,24 @@ public:
     ~FdInputStream() override;
     bool IsOk() const override { return m_fd >= 0 && wxInputStream::IsOk(); }
     int Errno() const { return m_errno; }
+    /// Size of a regular file, else wxInvalidOffset.
+    wxFileOffset GetLength() const override { return m_size; }
+    /// The last four bytes of the file (a gzip file's uncompressed size), if it has them.
+    bool ReadTail(unsigned char tail[4]) const;
 
 protected:
     size_t OnSysRead(void* buffer, size_t size) override;
+    wxFileOffset OnSysTell() const override;
 
 private:
     int m_fd = -1;
     int m_errno = 0;
+    wxFileOffset m_size = wxInvalidOffset;
+    wxFileOffset m_consumed = 0;
+    // Reads from the system in large blocks; callers may ask for small ones.
+    std::vector<char> m_buf;
+    size_t m_bufPos = 0;
+    size_t m_bufEnd = 0;
 };
 
 /// Inflates gzip (several members in a row, as zcat reads them) or zlib data.
@@ -35,19 +46,29 @@ private:
 class GzipInputStream : public wxInputStream
 {
 public:
-    explicit GzipInputStream(std::unique_ptr<wxInputStream> parent);
+    /// `sizeHint`: the expected uncompressed size, or wxInvalidOffset.
+    GzipInputStream(std::unique_ptr<wxInputStream> parent, wxFileOffset sizeHint);
     ~GzipInputStream() override;
+    /// The expected uncompressed size (a hint: the trailer holds it modulo 4 GiB).
+    wxFileOffset GetLength() const override { return m_sizeHint; }
 
 protected:
     size_t OnSysRead(void* buffer, size_t size) override;
+    wxFileOffset OnSysTell() const override { return m_produced; }
 
 private:
     bool FillInput();
+    bool Inflate();
 
     std::unique_ptr<wxInputStream> m_parent;
     z_stream m_z{};
     std::vector<unsigned char> m_in;
+    std::vector<unsigned char> m_out;
+    size_t m_outPos = 0;
+    size_t m_outEnd = 0;
     bool m_done = false;
+    wxFileOffset m_sizeHint;
+    wxFileOffset m_produced = 0;
 };
 
 /// Writes a file so that the target is replaced only by a complete copy: the

@@ -5,7 +5,11 @@
 #include "number_text.h"
 #include "translate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <new>
+#include <sys/mman.h>
 #include <map>
 
 namespace {
@@ -90,6 +94,67 @@ void ApplyCommonLine(LogReader& reader, CommonRec& common, const ParamEntry& ent
     }
     common.entries.push_back(entry);
 }
+
+// Large tables fill their memory page by page; large pages cut the number of
+// faults by orders of magnitude where the system offers them on request.
+void AdviseLargePages(void* data, size_t bytes)
+{
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Gives the columns room for the rows the rest of the input is likely to hold,
+// judged from the first rows, so a large table is not copied as it grows.
+// Room that was not needed is handed back when the table is complete.
+class TableReservation
+{
+public:
+    TableReservation(LogReader& reader, MeasurementData& table) : m_reader(reader), m_table(table)
+    {
+        m_startRemaining = reader.RemainingHint();
+    }
+
+    void Row(uint32_t rows)
+    {
+        if (rows != kSampleRows || m_startRemaining == 0 || m_table.columns.empty())
+            return;
+        const uint64_t remaining = m_reader.RemainingHint();
+        if (remaining == 0 || remaining >= m_startRemaining)
+            return;
+        const uint64_t used = m_startRemaining - remaining;
+        // Rows still to come at the sampled length, with a little slack;
+        // never more rows than bytes left.
+        uint64_t expected = remaining * kSampleRows / used;
+        expected += expected / 32 + 64;
+        expected = std::min<uint64_t>(expected, remaining);
+        expected = std::min<uint64_t>(expected, UINT32_MAX);
+        try {
+            for (DataColumn& column : m_table.columns) {
+                column.values.reserve(size_t(rows + expected));
+                AdviseLargePages(column.values.data(), column.values.capacity() * sizeof(double));
+            }
+        } catch (const std::bad_alloc&) {
+            // Only a head start; the vectors grow as usual.
+        }
+    }
+
+    void Finish(uint32_t rows)
+    {
+        for (DataColumn& column : m_table.columns) {
+            if (column.values.capacity() > 2 * size_t(rows) + 4096)
+                column.values.shrink_to_fit();
+        }
+    }
+
+private:
+    static constexpr uint32_t kSampleRows = 1024;
+    LogReader& m_reader;
+    MeasurementData& m_table;
+    uint64_t m_startRemaining = 0;
+};
 
 } // namespace
 
@@ -230,11 +295,21 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
     // Rows.
     const bool strict = reader.Strict();
     const size_t columnCount = table.columns.size();
+    std::vector<double> rowValues(columnCount);
+    TableReservation reservation(reader, table);
     reader.NextLine();
     uint32_t rows = 0;
     for (;;) {
         if (reader.AtEnd())
             break;
+        reservation.Row(rows);
+        if (columnCount > 0 && reader.ReadNumberRow(rowValues.data(), columnCount)) {
+            for (size_t c = 0; c < columnCount; ++c)
+                table.columns[c].AppendNumber(rowValues[c]);
+            ++rows;
+            reader.NextLine();
+            continue;
+        }
         reader.NextField();
         if (reader.FieldIs("STOP"))
             break;
@@ -247,7 +322,8 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
             if (ParseNumber(field, v)) {
                 column.AppendNumber(v);
             } else {
-                const auto mark = emptyField ? std::make_pair(uint32_t(0), false) : reader.AddFieldMark();
+                const auto mark =
+                    emptyField ? std::make_pair(uint32_t(0), false) : reader.AddFieldMark();
                 if (strict && mark.second && !IsErrorCode(field))
                     reader.Check(false, Tr("unknown value"));
                 column.AppendMark(mark.first);
@@ -274,6 +350,7 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
         ++rows;
         reader.NextLine();
     }
+    reservation.Finish(rows);
 
     FieldValue intervalValue = common.interval.value;
     intervalValue.IsNumber();

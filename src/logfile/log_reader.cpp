@@ -197,9 +197,12 @@ void LogReader::NextLine()
     m_line = TrimBytes(raw);
 
     if (!m_atEnd) {
-        const size_t comma = m_line.find(',');
-        const std::string_view first = StripField(m_line.substr(0, comma));
-        m_firstKeyword = KeywordOf(first);
+        if (!m_line.empty() && m_line[0] == '#') {
+            const size_t comma = m_line.find(',');
+            m_firstKeyword = KeywordOf(StripField(m_line.substr(0, comma)));
+        } else {
+            m_firstKeyword = Keyword::None;
+        }
         if (m_firstKeyword != Keyword::End) {
             if (m_byteCount != 0 || m_firstKeyword == Keyword::Header)
                 CountBytes(raw);
@@ -250,17 +253,48 @@ void LogReader::RestartLine()
     m_fieldDecoded = false;
 }
 
-void LogReader::NextField()
+void LogReader::FailNoField()
 {
-    m_charPos = int(m_tokPos);
-    if (m_strict)
-        Check(HasMoreFields(), Tr("another field expected"));
-    size_t p = m_tokPos;
-    while (p < m_line.size() && (m_line[p] == ' ' || m_line[p] == '\t'))
-        ++p;
-    m_charPos = p < m_line.size() ? int(p) : -1;
-    m_field = StripField(NextToken());
+    Check(false, Tr("another field expected"));
+    throw ParseError(wxString()); // not reached: Check throws
+}
+
+bool LogReader::ReadNumberRow(double* values, size_t count)
+{
+    if (m_tokPos != 0 || m_line.empty())
+        return false;
+    const char* p = m_line.data();
+    const char* end = p + m_line.size();
+    for (size_t i = 0; i < count; ++i) {
+        while (p < end && IsFieldSpace(*p))
+            ++p;
+        p = ScanNumber(p, end, values[i]);
+        if (!p)
+            return false;
+        while (p < end && IsFieldSpace(*p))
+            ++p;
+        if (i + 1 < count) {
+            if (p >= end || *p != ',')
+                return false;
+            ++p;
+        }
+    }
+    if (p != end)
+        return false;
+    m_tokPos = m_line.size();
+    m_lastDelim = false;
+    m_field = std::string_view();
     m_fieldDecoded = false;
+    return true;
+}
+
+uint64_t LogReader::RemainingHint() const
+{
+    const wxFileOffset size = m_input->GetLength();
+    const wxFileOffset pos = m_input->TellI();
+    if (size == wxInvalidOffset || pos == wxInvalidOffset || pos > size)
+        return 0;
+    return uint64_t(size - pos) + (m_bufEnd - m_bufPos);
 }
 
 bool LogReader::LineIsUtf8()

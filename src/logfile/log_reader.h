@@ -54,7 +54,46 @@ public:
     /// Starts the current line again from its first field.
     void RestartLine();
     /// Advances to the next comma-separated field of the line.
-    void NextField();
+    void NextField()
+    {
+        // One pass for position, token and stripping: this runs for every cell.
+        const size_t n = m_line.size();
+        m_charPos = int(m_tokPos);
+        if (m_strict && !HasMoreFields())
+            FailNoField();
+        size_t p = m_tokPos;
+        while (p < n && (m_line[p] == ' ' || m_line[p] == '\t'))
+            ++p;
+        m_charPos = p < n ? int(p) : -1;
+        m_fieldDecoded = false;
+        if (!HasMoreFields()) {
+            m_field = std::string_view();
+            return;
+        }
+        size_t b = m_tokPos;
+        size_t e = b;
+        const char* line = m_line.data();
+        while (e < n && line[e] != ',')
+            ++e;
+        if (e < n) {
+            m_tokPos = e + 1;
+            m_lastDelim = true;
+        } else {
+            m_tokPos = n;
+            m_lastDelim = false;
+        }
+        while (b < e && IsFieldSpace(line[b]))
+            ++b;
+        while (e > b && IsFieldSpace(line[e - 1]))
+            --e;
+        m_field = std::string_view(line + b, e - b);
+    }
+    /// Reads the current line as exactly `count` numbers, the usual measurement
+    /// row, leaving the line fully read. False (and nothing changed) when the
+    /// line is anything else; the caller then reads it field by field.
+    bool ReadNumberRow(double* values, size_t count);
+    /// Raw bytes of the input not read yet, when the input's size is known (else 0).
+    uint64_t RemainingHint() const;
     /// Whether the line has another field.
     bool HasMoreFields() const { return m_tokPos < m_line.size() || m_lastDelim; }
 
@@ -105,6 +144,11 @@ public:
     void SetDataSetStartLine(int line) { m_dataSetStartLine = line; }
 
 private:
+    static bool IsFieldSpace(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    }
+    [[noreturn]] void FailNoField();
     std::string_view ReadRawLine();
     bool Refill();
     void CountBytes(std::string_view raw);

@@ -21,8 +21,16 @@ std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error)
     }
     if (got > 0)
         file->Ungetch(magic, got);
-    if (got == 2 && magic[0] == 0x1f && magic[1] == 0x8b)
-        return std::make_shared<GzipInputStream>(std::move(file));
+    if (got == 2 && magic[0] == 0x1f && magic[1] == 0x8b) {
+        // The gzip trailer holds the uncompressed size; it only guides how
+        // much room the measurement table gets up front.
+        wxFileOffset sizeHint = wxInvalidOffset;
+        unsigned char tail[4];
+        if (file->ReadTail(tail))
+            sizeHint = wxFileOffset(tail[0]) | wxFileOffset(tail[1]) << 8 |
+                       wxFileOffset(tail[2]) << 16 | wxFileOffset(tail[3]) << 24;
+        return std::make_shared<GzipInputStream>(std::move(file), sizeHint);
+    }
     return std::shared_ptr<wxInputStream>(std::move(file));
 }
 

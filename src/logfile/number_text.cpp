@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <locale.h>
@@ -38,12 +39,8 @@ bool SlowConvert(std::string_view text, double& out)
 
 } // namespace
 
-bool ParseNumber(std::string_view text, double& out)
+const char* ScanNumber(const char* p, const char* end, double& out)
 {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end && IsStreamSpace(*p))
-        ++p;
     // Grammar the stream collects: [+-] digits [. digits] [(e|E) [+-] digits],
     // with at least one mantissa digit and, after an exponent mark, at least one digit.
     const char* start = p;
@@ -53,40 +50,76 @@ bool ParseNumber(std::string_view text, double& out)
         ++p;
     }
     const char* mantissa = p;
-    size_t digits = 0;
-    while (p < end && IsDigit(*p)) {
-        ++p;
-        ++digits;
-    }
+    // Digits are gathered as they are checked, for the exact fast path below;
+    // past 19 digits the value may wrap, and the slow path decides.
+    uint64_t digitsValue = 0;
+    const char* intStart = p;
+    while (p < end && IsDigit(*p))
+        digitsValue = digitsValue * 10 + uint64_t(*p++ - '0');
+    size_t digits = size_t(p - intStart);
+    int scale = 0;
     if (p < end && *p == '.') {
         ++p;
-        while (p < end && IsDigit(*p)) {
-            ++p;
-            ++digits;
-        }
+        const char* fracStart = p;
+        while (p < end && IsDigit(*p))
+            digitsValue = digitsValue * 10 + uint64_t(*p++ - '0');
+        scale = -int(p - fracStart);
+        digits += size_t(p - fracStart);
     }
     if (digits == 0)
-        return false;
+        return nullptr;
     if (p < end && (*p == 'e' || *p == 'E')) {
         ++p;
-        if (p < end && (*p == '+' || *p == '-'))
+        bool expNegative = false;
+        if (p < end && (*p == '+' || *p == '-')) {
+            expNegative = *p == '-';
             ++p;
+        }
         const char* expDigits = p;
-        while (p < end && IsDigit(*p))
+        int exponent = 0;
+        while (p < end && IsDigit(*p)) {
+            if (exponent < 100000)
+                exponent = exponent * 10 + (*p - '0');
             ++p;
+        }
         if (p == expDigits)
-            return false;
+            return nullptr;
+        scale += expNegative ? -exponent : exponent;
     }
-    if (p != end)
-        return false;
+
+    // Exact fast path: a mantissa below 2^53 and a power of ten up to 1e22 are
+    // both exact doubles, so one multiplication or division rounds correctly.
+    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits <= 19 && digitsValue < (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+        double v = double(digitsValue);
+        v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+        out = negative ? -v : v;
+        return p;
+    }
 
     double v = 0;
-    auto res = std::from_chars(mantissa, end, v, std::chars_format::general);
-    if (res.ec == std::errc() && res.ptr == end) {
+    auto res = std::from_chars(mantissa, p, v, std::chars_format::general);
+    if (res.ec == std::errc() && res.ptr == p) {
         out = negative ? -v : v;
-        return true;
+        return p;
     }
-    return SlowConvert(std::string_view(start, end - start), out);
+    return SlowConvert(std::string_view(start, p - start), out) ? p : nullptr;
+}
+
+bool ParseNumber(std::string_view text, double& out)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && IsStreamSpace(*p))
+        ++p;
+    double v;
+    const char* stop = ScanNumber(p, end, v);
+    if (!stop || stop != end)
+        return false;
+    out = v;
+    return true;
 }
 
 size_t FormatDefault(double value, char* buffer)

@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <string_view>
 
+/// Reads the longest number the stream grammar allows at p; returns the end of
+/// it, or nullptr when there is none (or it overflows).
+const char* ScanNumber(const char* p, const char* end, double& out);
+
 /// True when the whole text (after leading blanks) reads as one double; stores it.
 bool ParseNumber(std::string_view text, double& out);
 
