@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test: the normal build, then
+# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+bash "$here/scripts/install-deps.sh"
+
+echo "== build"
+bash "$here/scripts/build.sh" build
+echo "== tests"
+(cd "$here/build" && xvfb-run -a ctest --output-on-failure -j"$jobs")
+
+echo "== build with sanitizers"
+bash "$here/scripts/build.sh" build-asan -DDRAV_SANITIZE=ON
+echo "== tests with sanitizers"
+(cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  xvfb-run -a ctest --output-on-failure -j"$jobs")

@@ -1,0 +1,33 @@
+#include "commands.h"
+
+#include "log_writer.h"
+#include "text_codec.h"
+#include "tool_load.h"
+
+#include <cstdio>
+
+namespace {
+
+void PrintErrors(const std::vector<wxString>& messages)
+{
+    for (const wxString& message : messages) {
+        const std::string utf8 = ToUtf8(message + "\n");
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    }
+}
+
+} // namespace
+
+int RunSave(const wxString& in, const wxString& out)
+{
+    LogCollector log;
+    const ToolLoad load = LoadForTool(in, log);
+    PrintErrors(load.messages);
+    if (!load.opened)
+        return 2;
+    const bool saved = SaveLogFile(out, *load.list);
+    PrintErrors(log.Take());
+    if (!saved)
+        return 2;
+    return load.messages.empty() ? 0 : 1;
+}

@@ -1,0 +1,115 @@
+// dravlog: the headless jobs of the desktop program (check, dump, save) for scripts.
+
+#include "commands.h"
+
+#include "startup.h"
+#include "text_codec.h"
+
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: dravlog COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Commands:\n"
+    "  check FILE...           print the messages a user would see on opening each file\n"
+    "  dump [--summary] FILE   print the loaded data sets as JSON (--summary: no rows)\n"
+    "  save IN OUT             load IN and write it to OUT as the program saves it\n"
+    "\n"
+    "Exit status: 0 loaded without a message, 1 loaded with messages,\n"
+    "2 a file could not be opened, read or written, or the command line is wrong.\n";
+
+int Usage(const char* problem)
+{
+    if (problem)
+        std::fprintf(stderr, "dravlog: %s\n\n", problem);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+wxString Arg(const char* text)
+{
+    // Paths come from the file system as bytes; keep them as such.
+    wxString s(text, *wxConvFileName);
+    return s.empty() && *text ? wxString::FromUTF8(text) : s;
+}
+
+// Prints the start-up messages (missing or broken installation) to stderr.
+class StderrLog : public wxLog
+{
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        if (level > wxLOG_Warning)
+            return;
+        const std::string utf8 = ToUtf8(msg + "\n");
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init(argc, argv);
+    if (!init.IsOk()) {
+        std::fputs("dravlog: cannot initialise the toolkit\n", stderr);
+        return 2;
+    }
+    StderrLog stderrLog;
+    wxLog* previous = wxLog::SetActiveTarget(&stderrLog);
+    struct Restore
+    {
+        wxLog* log;
+        ~Restore() { wxLog::SetActiveTarget(log); }
+    } restore{previous};
+
+    if (argc < 2)
+        return Usage("no command given");
+    const std::string command = argv[1];
+    if (command == "-h" || command == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    wxArrayString args;
+    bool summary = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--summary") == 0 && command == "dump")
+            summary = true;
+        else if (std::strcmp(argv[i], "--") == 0)
+            for (++i; i < argc; ++i)
+                args.Add(Arg(argv[i]));
+        else if (argv[i][0] == '-' && argv[i][1] != '\0')
+            return Usage((std::string("unknown option ") + argv[i]).c_str());
+        else
+            args.Add(Arg(argv[i]));
+    }
+
+    if (command != "check" && command != "dump" && command != "save")
+        return Usage(("unknown command " + command).c_str());
+    if (command == "check" && args.empty())
+        return Usage("check needs at least one FILE");
+    if (command == "dump" && args.size() != 1)
+        return Usage("dump needs exactly one FILE");
+    if (command == "save" && args.size() != 2)
+        return Usage("save needs IN and OUT");
+
+    // The tool belongs to the desktop program's installation and reads its
+    // resource archive, so that file naming and messages are the same.
+    StartupInfo startup;
+    if (!InitInstallation(wxStandardPaths::Get().GetExecutablePath(), "dravdata", startup))
+        return 2;
+
+    if (command == "check")
+        return RunCheck(args);
+    if (command == "dump")
+        return RunDump(args[0], summary);
+    return RunSave(args[0], args[1]);
+}

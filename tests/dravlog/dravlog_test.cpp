@@ -1,0 +1,178 @@
+// The command-line tool, run as a process from the build tree, the way scripts use it.
+
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string kTool = std::string(DRAV_BUILD_BIN_DIR) + "/dravlog";
+
+std::vector<std::string> ExampleLines()
+{
+    return {"#HEADER",
+            "T01, Site 7, 05/03/09, 14:20:00",
+            "Product, A100, 12345",
+            "HW, 1.00, 2.00, SW, 3.10, 1.02",
+            "#PARAMETER",
+            "CH1",
+            "OUTSIDE DIAMETER, 114.3, mm",
+            "WALL THICKNESS, 6.02, mm",
+            "FLUID, Water,",
+            "SENSOR, A1-1234,",
+            "UNITS, m3/h,",
+            "#PARAMETER",
+            "COMMON",
+            "INTERVAL, 10, s",
+            "DATE FORMAT, dd/mm/yy,",
+            "#Data",
+            "START, 05/03/09, 14:20:00",
+            "CH1:FLOW[m3/h], CH1:TOT[m3]",
+            "12.5, 100.2",
+            "---,",
+            "STOP, 05/03/09, 14:20:10"};
+}
+
+// Three data sets; the second has a row too few.
+std::vector<std::string> ThreeDataSetsSecondBroken()
+{
+    std::vector<std::string> lines;
+    for (int set = 0; set < 3; ++set) {
+        auto part = ExampleLines();
+        if (set == 1)
+            part.erase(part.begin() + 19); // "---," row
+        lines.insert(lines.end(), part.begin(), part.end());
+    }
+    return lines;
+}
+
+class DravlogTest : public ::testing::Test
+{
+protected:
+    ToolResult Run(const std::vector<std::string>& args) { return RunProgram(kTool, args, dir.Path()); }
+    TempDir dir;
+};
+
+TEST_F(DravlogTest, DumpOfTheAnnotatedExampleIsExact)
+{
+    WriteFile(dir.File("ex.log"), MakeLogFile(ExampleLines()));
+    const ToolResult r = Run({"dump", "ex.log"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string expected =
+        R"({"file":"ex.log","opened":true,"messages":[],"pairs":[{"number":1,"header":{"tagNo":"T01","identifier":"Site 7","dateTime":"2009-03-05T14:20:00.000","model":"A100","serial":"12345","hwRev":["1.00","2.00"],"swRev":["3.10","1.02"],"extraLines":[]},)"
+        R"("param":{"channel":"CH1","sensorType":"A1","sensorSerial":"1234","outsideDiameter":["OUTSIDE DIAMETER","114.3","mm"],"wallThickness":["WALL THICKNESS","6.02","mm"],"fluid":["FLUID","Water",""],"units":["UNITS","m3/h",""],"entries":[["OUTSIDE DIAMETER","114.3","mm"],["WALL THICKNESS","6.02","mm"],["FLUID","Water",""],["SENSOR","A1-1234",""],["UNITS","m3/h",""]],"extraLines":[]},)"
+        R"("common":{"dateFormat":"%d/%m/%y","interval":["INTERVAL","10","s"],"entries":[["INTERVAL","10","s"],["DATE FORMAT","dd/mm/yy",""]],"extraLines":[]},)"
+        R"("data":{"start":"2009-03-05T14:20:00.000","stop":"2009-03-05T14:20:10.000","interval":10,"rows":2,"extraLines":[],"columns":[)"
+        R"({"heading":"CH1:FLOW[m3/h]","unit":"m3/h","channel":"CH1","min":12.5,"max":12.5,"values":[12.5,null],"marks":["","---"]},)"
+        R"({"heading":"CH1:TOT[m3]","unit":"m3","channel":"CH1","min":100.2,"max":100.2,"values":[100.2,null],"marks":["",""]}]}}]})"
+        "\n";
+    EXPECT_EQ(r.out, expected);
+
+    const ToolResult summary = Run({"dump", "--summary", "ex.log"});
+    EXPECT_EQ(summary.out.find("\"values\""), std::string::npos);
+    EXPECT_NE(summary.out.find("\"rows\":2"), std::string::npos);
+}
+
+TEST_F(DravlogTest, CheckStatusFollowsTheWorstFile)
+{
+    WriteFile(dir.File("good.log"), MakeLogFile(ExampleLines()));
+    WriteFile(dir.File("broken.log"), MakeLogFile(ThreeDataSetsSecondBroken()));
+
+    ToolResult r = Run({"check", "good.log"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "good.log: ok\n");
+
+    r = Run({"check", "good.log", "broken.log"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("broken.log: 2 messages\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  - 1 data rows found in #Data section line 37, 2 expected"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("The valid data sets\n    have been recovered."), std::string::npos) << r.out;
+
+    r = Run({"check", "good.log", "missing.log", "broken.log"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("missing.log: 1 message\n  - Cannot open 'missing.log': No such file"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(DravlogTest, DumpOfADamagedFileKeepsTheIntactDataSets)
+{
+    WriteFile(dir.File("broken.log"), MakeLogFile(ThreeDataSetsSecondBroken()));
+    const ToolResult r = Run({"dump", "--summary", "broken.log"});
+    EXPECT_EQ(r.status, 1);
+    // Data sets 1 and 3 survive as numbers 1 and 2.
+    EXPECT_NE(r.out.find("\"number\":1,"), std::string::npos);
+    EXPECT_NE(r.out.find("\"number\":2,"), std::string::npos);
+    EXPECT_EQ(r.out.find("\"number\":3,"), std::string::npos);
+}
+
+TEST_F(DravlogTest, SaveRoundTripsPlainAndCompressed)
+{
+    WriteFile(dir.File("in.log"), MakeLogFile(ExampleLines()));
+    for (const std::string out : {"out.log", "out.log.gz", "out.dlog"}) {
+        SCOPED_TRACE(out);
+        const ToolResult saved = Run({"save", "in.log", out});
+        ASSERT_EQ(saved.status, 0) << saved.err;
+        const std::string bytes = ReadFile(dir.File(out));
+        const bool gzip = bytes.size() > 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b';
+        EXPECT_EQ(gzip, out != "out.log");
+        const ToolResult again = Run({"dump", out});
+        EXPECT_EQ(again.status, 0) << again.out;
+        const ToolResult original = Run({"dump", "in.log"});
+        // Everything but the file name is the same.
+        EXPECT_EQ(again.out.substr(again.out.find("\"opened\"")),
+                  original.out.substr(original.out.find("\"opened\"")));
+    }
+}
+
+TEST_F(DravlogTest, FailedSaveKeepsTheOldFile)
+{
+    WriteFile(dir.File("in.log"), MakeLogFile(ExampleLines()));
+    ToolResult r = Run({"save", "in.log", "no/such/folder/out.log"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Cannot create 'no/such/folder/out.log'"), std::string::npos) << r.err;
+
+    WriteFile(dir.File("target.log"), "precious");
+    r = Run({"save", "missing.log", "target.log"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(ReadFile(dir.File("target.log")), "precious");
+}
+
+TEST_F(DravlogTest, CommandLineMistakesShowTheUsage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"frobnicate"}, {"check"}, {"dump"}, {"dump", "a", "b"}, {"save", "a"},
+        {"check", "--bogus", "a"}, {"save", "--summary", "a", "b"}};
+    for (const auto& args : cases) {
+        const ToolResult r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("Usage: dravlog"), std::string::npos);
+    }
+    const ToolResult help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: dravlog"), std::string::npos);
+}
+
+TEST(DravlogInstallation, MissingArchiveEndsWithTheInstallationMessages)
+{
+    // A copy of the tool in a folder without the resource archive beside it.
+    TempDir dir;
+    const std::string bin = dir.File("bin");
+    mkdir(bin.c_str(), 0755);
+    WriteFile(bin + "/dravlog", ReadFile(kTool));
+    chmod((bin + "/dravlog").c_str(), 0755);
+    WriteFile(dir.File("ex.log"), MakeLogFile(ExampleLines()));
+
+    const ToolResult r = RunProgram(bin + "/dravlog", {"check", "ex.log"}, dir.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Resource file missing or invalid\n"
+                     "Some components of the application are missing,\n"
+                     "please check the installation.\n");
+    EXPECT_EQ(r.out, "");
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "tool_runner.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& workDir)
+{
+    TempDir capture;
+    const std::string outPath = capture.File("out"), errPath = capture.File("err");
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || chdir(workDir.c_str()) != 0)
+            _exit(127);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ToolResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
+    return result;
+}
+
+TempDir::TempDir()
+{
+    std::string templ = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    templ += "/dravlog-test-XXXXXX";
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = templ;
+}
+
+TempDir::~TempDir()
+{
+    // Restore write permission so tests that lock folders still clean up.
+    const std::string cmd = "chmod -R u+w '" + m_path + "' 2>/dev/null; rm -rf '" + m_path + "'";
+    if (std::system(cmd.c_str()) != 0) {
+        // Nothing useful to do: a leftover temporary folder is harmless.
+    }
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string MakeLogFile(const std::vector<std::string>& lines)
+{
+    std::string body;
+    for (const std::string& line : lines)
+        body += line + "\r\n";
+    const uLong sum =
+        adler32(1, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    char end[64];
+    std::snprintf(end, sizeof end, "#END,%zu,%08lx\r\n", body.size(), sum);
+    return body + end;
+}
