@@ -144,8 +144,17 @@ public:
     void Finish(uint32_t rows)
     {
         for (DataColumn& column : m_table.columns) {
-            if (column.values.capacity() > 2 * size_t(rows) + 4096)
-                column.values.shrink_to_fit();
+            if (column.values.capacity() <= 2 * size_t(rows) + 4096)
+                continue;
+            try {
+                std::vector<double> tight;
+                tight.reserve(column.values.size());
+                AdviseLargePages(tight.data(), tight.capacity() * sizeof(double));
+                tight.assign(column.values.begin(), column.values.end());
+                column.values.swap(tight);
+            } catch (const std::bad_alloc&) {
+                // Keeping the larger block is harmless.
+            }
         }
     }
 
