@@ -10,6 +10,21 @@
 #include <wx/log.h>
 #include <wx/stream.h>
 
+namespace {
+
+bool DrainInput(wxInputStream& input)
+{
+    char buf[65536];
+    while (input.GetLastError() == wxSTREAM_NO_ERROR) {
+        input.Read(buf, sizeof buf);
+        if (input.LastRead() == 0)
+            break;
+    }
+    return input.GetLastError() != wxSTREAM_READ_ERROR;
+}
+
+} // namespace
+
 bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError)
 {
     std::shared_ptr<wxInputStream> input = OpenLogInput(fileName, openError);
@@ -31,6 +46,11 @@ bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError)
             return false;
         }
     }
+    // The parser stops at the end line. Whatever follows is read too, so that
+    // damaged compressed data (a cut-off gzip trailer) fails the load however
+    // the text happens to line up with the reader's buffer.
+    if (!DrainInput(*input))
+        return false;
 
     if (errors) {
         wxString text = wxString::Format(Tr("Errors were detected in '%s'."), fileName);

@@ -291,6 +291,7 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
         if (!unit.empty())
             heading << "[" << column.unit.Display(true, true) << "]";
         column.heading = heading;
+        column.headingText = reader.Field();
         auto found = channelMap.find(UpperAscii(channel));
         if (found != channelMap.end())
             column.channel = FieldValue(found->second);
@@ -385,13 +386,21 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
         if (s < 0)
             throw ParseError(wxString::Format(Tr("%s earlier than %s in %s section line %d"),
                                               stopLine, startLine, "#Data", dataLine));
-        // The small allowance keeps binary rounding (33 / 1.1 = 29.999...) from
+        // START and STOP carry whole seconds, so the last row may lie anywhere
+        // in the STOP second: any row count from the rows up to the STOP time
+        // to the rows before the next second is consistent. (With sub-second
+        // intervals no whole-second STOP matches an even span exactly, and a
+        // saved data set that had no STOP line would not load again.) The
+        // small allowances keep binary rounding (33 / 1.1 = 29.999...) from
         // costing a row.
         const double expected = std::floor(double(s) / interval + 1 + 1e-9);
-        if (double(rows) != expected)
+        const double latest = std::ceil(double(s + 1) / interval - 1e-9);
+        if (!(double(rows) >= expected && double(rows) <= std::max(expected, latest)))
             throw ParseError(wxString::Format(
                 Tr("%d data rows found in %s section line %d, %g expected (%s %s INTERVAL %g)"),
-                int(rows), "#Data", dataLine, expected, startLine, stopLine, interval));
+                int(rows), "#Data", dataLine,
+                double(rows) > expected && latest > expected ? latest : expected, startLine,
+                stopLine, interval));
         reader.NextLine();
     }
     reader.CollectExtra(table.extraLines);

@@ -215,7 +215,11 @@ void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::con
     for (size_t c = 0; c < data.columns.size(); ++c) {
         if (written.count(data.columns[c].channel.Text())) {
             columns.push_back(c);
-            WriteText(data.columns[c].heading);
+            // A saved file keeps the heading as read; the display form (in the
+            // user's language) belongs to exports only.
+            const DataColumn& column = data.columns[c];
+            const bool display = m_options.formatText || m_options.formatNumber;
+            WriteText(display || column.headingText.empty() ? column.heading : column.headingText);
         }
     }
     WriteLine();

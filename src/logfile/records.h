@@ -146,7 +146,8 @@ struct DataColumn
 {
     std::vector<double> values;
     MarkColumn marks;
-    wxString heading;
+    wxString heading;     ///< display form: channel, ":" quantity, "[" unit "]"
+    wxString headingText; ///< the heading field as read, which a saved file keeps
     FieldValue unit;
     FieldValue channel;
     double min;

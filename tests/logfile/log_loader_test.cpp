@@ -1,0 +1,417 @@
+#include "log_loader.h"
+#include "log_settings.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+class VendorScope
+{
+public:
+    explicit VendorScope(const char* vendor) { SetVendorName(vendor); }
+    ~VendorScope() { SetVendorName(wxString()); }
+};
+
+struct Loaded
+{
+    bool ok = false;
+    ChanSetListPtr list;
+    std::vector<wxString> errors;
+    int openError = 0;
+};
+
+Loaded Load(const wxString& name)
+{
+    Loaded out;
+    LogCapture capture;
+    out.ok = LoadLogFile(name, out.list, &out.openError);
+    out.errors = capture.Errors();
+    EXPECT_TRUE(capture.Others().empty()) << "messages go to the error level only";
+    return out;
+}
+
+std::string Hex(uint32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(v));
+    return buf;
+}
+
+TEST(LoadLogFile, ReportsEachErrorThenTheRecoverySummary)
+{
+    VendorScope vendor("Acme");
+    TempDir dir;
+    const wxString name = dir.File("bad.log");
+    WriteBytes(dir.Path() / "bad.log",
+               WithEnd(Tagged("T01") + Replace(Tagged("T02"), "114.3", "x") + Tagged("T03")));
+
+    const Loaded out = Load(name);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(Tags(*out.list), (std::vector<wxString>{"T01", "T03"}));
+    EXPECT_EQ((*out.list)[1].first, 2);
+
+    // Wrapped at 60 columns; the second line is exactly 60 characters long.
+    const wxString quoted = "'" + name + "'.";
+    ASSERT_EQ(quoted.length(), 24u) << "the expected wrapping assumes a 21-character path";
+    const std::vector<wxString> expected = {
+        "parse error line 28 character 19, invalid number",
+        "Errors were detected in " + quoted +
+            " The valid\n"
+            "data sets have been recovered. Please contact Acme technical\n"
+            "support if you require further assistance recovering data\n"
+            "from this file.\n",
+    };
+    EXPECT_EQ(out.errors, expected);
+}
+
+TEST(LoadLogFile, SummarySaysWhenNothingWasRecovered)
+{
+    VendorScope vendor("Acme Instruments Ltd");
+    TempDir dir;
+    const wxString name = dir.File("bad.log");
+    WriteBytes(dir.Path() / "bad.log", WithEnd(Replace(kExample, "114.3", "x")));
+
+    const Loaded out = Load(name);
+    ASSERT_TRUE(out.ok);
+    EXPECT_TRUE(out.list->empty());
+    const wxString quoted = "'" + name + "'.";
+    const std::vector<wxString> expected = {
+        "parse error line 7 character 19, invalid number",
+        "Errors were detected in " + quoted +
+            " No valid\n"
+            "data sets were found. Please contact Acme Instruments Ltd\n"
+            "technical support if you require further assistance\n"
+            "recovering data from this file.\n",
+    };
+    EXPECT_EQ(out.errors, expected);
+}
+
+TEST(LoadLogFile, ReportsIntegrityFailuresWithAdvice)
+{
+    TempDir dir;
+    const std::string counted = kExample;
+    const std::string changed = Replace(counted, "12.5,", "12.6,");
+    const std::string length = std::to_string(counted.size());
+    struct Case
+    {
+        std::string file;
+        std::string first; // first line of the wrapped message
+    } cases[] = {
+        // A byte changed inside a value after the end line was written.
+        {changed + EndLineFor(counted),
+         "Checksum failed " + Hex(Adler(changed)) + ". If you just downloaded the file,"},
+        {counted + "#END," + length + "0," + Hex(Adler(counted)) + "\n",
+         "Length check failed " + length + ". If you just downloaded the file,"},
+    };
+    ASSERT_EQ(length.size(), 3u) << "the expected wrapping assumes a three-digit length";
+    for (const Case& c : cases) {
+        WriteBytes(dir.Path() / "f.log", c.file);
+        const Loaded out = Load(dir.File("f.log"));
+        ASSERT_TRUE(out.ok);
+        EXPECT_EQ(out.list->size(), 1u) << "the data sets are all kept";
+        ASSERT_EQ(out.errors.size(), 1u);
+        const wxString message = out.errors[0];
+        EXPECT_EQ(message.BeforeFirst('\n'), c.first);
+        EXPECT_TRUE(message.EndsWith("may succeed.\n")) << Utf8(message);
+        wxString joined = message;
+        joined.Replace("\n", " ");
+        EXPECT_NE(
+            joined.Find("then retrying after checking for possible causes such electrical noise "
+                        "or a faulty cable may succeed."),
+            wxNOT_FOUND)
+            << Utf8(message);
+    }
+
+    WriteBytes(dir.Path() / "f.log", changed + EndLineFor(counted));
+    const Loaded out = Load(dir.File("f.log"));
+    ASSERT_EQ(out.errors.size(), 1u);
+    EXPECT_EQ(out.errors[0], "Checksum failed " + Hex(Adler(changed)) +
+                                 ". If you just downloaded the file,\n"
+                                 "then retrying after checking for possible causes such\n"
+                                 "electrical noise or a faulty cable may succeed.\n");
+}
+
+TEST(LoadLogFile, MessagesComeInOrder)
+{
+    VendorScope vendor("Acme");
+    TempDir dir;
+    const std::string counted = kExample + Replace(Tagged("T02"), "114.3", "x");
+    WriteBytes(dir.Path() / "f.log", counted + "#END,1,1\n");
+    const Loaded out = Load(dir.File("f.log"));
+    ASSERT_TRUE(out.ok);
+    ASSERT_EQ(out.errors.size(), 3u);
+    EXPECT_EQ(out.errors[0], "parse error line 28 character 19, invalid number");
+    EXPECT_TRUE(out.errors[1].StartsWith("Errors were detected in")) << Utf8(out.errors[1]);
+    EXPECT_TRUE(out.errors[2].StartsWith("Checksum failed " + Hex(Adler(counted)) + "."))
+        << Utf8(out.errors[2]);
+}
+
+TEST(LoadLogFile, FilesWithoutDataSets)
+{
+    VendorScope vendor("Acme");
+    TempDir dir;
+    const wxString name = dir.File("f.log");
+    const wxString none = "No data sets found in '" + name + "'";
+    const wxString summary = "Errors were detected in '" + name +
+                             "'. No valid data sets were found. Please contact Acme technical "
+                             "support if you require further assistance recovering data from "
+                             "this file.";
+    struct Case
+    {
+        const char* bytes;
+        std::vector<wxString> errors; // summaries unwrapped
+    } cases[] = {
+        {"", {"file truncated at line 1", summary}},
+        {"#END\n", {none}},
+        {"#END", {"file truncated at line 1", summary}},
+        {"note\n", {"file truncated at line 2", summary}},
+        {"\x1f", {"file truncated at line 1", summary}}, // half a gzip signature is plain text
+        {"note\n#END,0,00000001\n", {none}},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir.Path() / "f.log", c.bytes);
+        const Loaded out = Load(name);
+        ASSERT_TRUE(out.ok) << c.bytes;
+        EXPECT_TRUE(out.list && out.list->empty()) << c.bytes;
+        std::vector<wxString> unwrapped;
+        for (wxString message : out.errors) {
+            message.Replace("\n", " ");
+            unwrapped.push_back(message.Trim());
+        }
+        EXPECT_EQ(unwrapped, c.errors) << c.bytes;
+    }
+}
+
+TEST(LoadLogFile, FailsSilentlyWhenTheFileDoesNotOpen)
+{
+    TempDir dir;
+    const Loaded missing = Load(dir.File("missing.log"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.errors.empty());
+    EXPECT_EQ(missing.openError, ENOENT);
+
+    const Loaded folder = Load(wxString::FromUTF8(dir.Path().string()));
+    EXPECT_FALSE(folder.ok);
+    EXPECT_TRUE(folder.errors.empty());
+    EXPECT_EQ(folder.openError, EISDIR);
+}
+
+TEST(LoadLogFile, RecognisesGzipByContent)
+{
+    TempDir dir;
+    const std::string plain = WithEnd(kExample + Tagged("T02"));
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"data.txt", Gzip(plain), "compressed under a plain name"},
+        {"data.gz", plain, "plain under a compressed name"},
+        {"data.dlog", plain, "plain under the log extension"},
+        {"three.log",
+         Gzip(plain.substr(0, 100)) + Gzip(plain.substr(100, 5)) + Gzip(plain.substr(105)),
+         "several gzip members in a row"},
+        {"empty-member.log", Gzip("") + Gzip(plain), "an empty member first"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir.Path() / c.name, c.bytes);
+        const Loaded out = Load(dir.File(c.name));
+        EXPECT_TRUE(out.ok) << c.why;
+        EXPECT_TRUE(out.errors.empty()) << c.why << ": " << ::testing::PrintToString(out.errors);
+        ASSERT_TRUE(out.list) << c.why;
+        EXPECT_EQ(Tags(*out.list), (std::vector<wxString>{"T01", "T02"})) << c.why;
+    }
+}
+
+TEST(LoadLogFile, LargeGzipFileLoads)
+{
+    TempDir dir;
+    std::string sets;
+    for (int i = 0; i < 300; ++i)
+        sets += Tagged("T" + std::to_string(i));
+    WriteBytes(dir.Path() / "big.log", Gzip(WithEnd(sets)));
+    const Loaded out = Load(dir.File("big.log"));
+    EXPECT_TRUE(out.ok);
+    EXPECT_TRUE(out.errors.empty());
+    EXPECT_EQ(out.list->size(), 300u);
+
+    // Damage near the end: the load fails, and what was parsed before stays in
+    // the list the document was given.
+    const std::string packed = ReadBytes(dir.Path() / "big.log");
+    WriteBytes(dir.Path() / "cut.log", packed.substr(0, packed.size() * 3 / 4));
+    const Loaded cut = Load(dir.File("cut.log"));
+    EXPECT_FALSE(cut.ok);
+    EXPECT_TRUE(cut.errors.empty());
+    ASSERT_TRUE(cut.list);
+    EXPECT_GT(cut.list->size(), 0u);
+    EXPECT_LT(cut.list->size(), 300u);
+}
+
+TEST(LoadLogFile, LargeTablesLoadFromPlainAndCompressedFiles)
+{
+    // Enough rows that the table is given room from the first rows; the rows
+    // grow longer later on, and some hold marks, so the guess is off both ways.
+    TempDir dir;
+    const int rows = 20000;
+    std::string table = "CH1:FLOW[m3/h], CH1:TOT[m3]\n";
+    for (int i = 0; i < rows; ++i) {
+        if (i % 997 == 5)
+            table += "---, E05\n";
+        else if (i < 3000)
+            table += std::to_string(i) + ", 1\n";
+        else
+            table += std::to_string(i) + ".25, 123456.789\n";
+    }
+    std::string text = Replace(kExample, "CH1:FLOW[m3/h], CH1:TOT[m3]\n12.5, 100.2\n---,\n", table);
+    text = Replace(text, "INTERVAL, 10,", "INTERVAL, 1,");
+    text = Replace(text, "STOP, 05/03/09, 14:20:10", "STOP, 05/03/09, 19:53:19");
+    const std::string file = WithEnd(text);
+    WriteBytes(dir.Path() / "plain.log", file);
+    WriteBytes(dir.Path() / "packed.log", Gzip(file));
+    for (const char* name : {"plain.log", "packed.log"}) {
+        const Loaded out = Load(dir.File(name));
+        ASSERT_TRUE(out.ok) << name;
+        EXPECT_TRUE(out.errors.empty()) << name << ": " << ::testing::PrintToString(out.errors);
+        ASSERT_EQ(out.list->size(), 1u) << name;
+        const MeasurementData& d = *(*out.list)[0].second->data;
+        ASSERT_EQ(d.rows, uint32_t(rows)) << name;
+        for (const DataColumn& col : d.columns) {
+            ASSERT_EQ(col.values.size(), size_t(rows)) << name;
+            ASSERT_EQ(col.marks.size(), size_t(rows)) << name;
+        }
+        EXPECT_EQ(d.columns[0].values[2999], 2999);
+        EXPECT_EQ(d.columns[0].values[rows - 1], rows - 1 + 0.25);
+        EXPECT_EQ(d.columns[1].values[rows - 1], 123456.789);
+        EXPECT_EQ(d.columns[0].marks[5], "---");
+        EXPECT_EQ(d.columns[1].marks[5 + 997], "E05");
+        EXPECT_EQ(d.columns[0].min, 0);
+        EXPECT_EQ(d.columns[0].max, rows - 1 + 0.25);
+        EXPECT_EQ(d.columns[0].marks.MarkedCount(), size_t((rows - 5 + 996) / 997)) << name;
+    }
+}
+
+// A valid log file of exactly `size` bytes, padded with unrecognised header lines.
+std::string LogOfSize(size_t size)
+{
+    const size_t least = kExample.size() + 64 < size ? size - kExample.size() - 64 : 0;
+    for (size_t pad = least; pad < size; ++pad) {
+        std::string counted = Replace(kExample, "1.02\n", "1.02\n" + std::string(pad, 'p') + "\n");
+        const std::string text = WithEnd(counted);
+        if (text.size() == size)
+            return text;
+    }
+    ADD_FAILURE() << "no padding gives " << size << " bytes";
+    return std::string();
+}
+
+TEST(LoadLogFile, DamagedCompressedDataIsAReadError)
+{
+    TempDir dir;
+    const std::string plain = WithEnd(kExample + Tagged("T02"));
+    const std::string packed = Gzip(plain);
+    ASSERT_GT(packed.size(), 40u);
+    std::string body = packed;
+    body[packed.size() / 2] = char(body[packed.size() / 2] ^ 0x55);
+    std::string crc = packed;
+    crc[packed.size() - 8] = char(crc[packed.size() - 8] ^ 0x01);
+    const std::string exact = LogOfSize(8192);
+    const std::string exactPacked = Gzip(exact);
+    struct Case
+    {
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {body, "a byte of the compressed data changed"},
+        {crc, "the data check of the gzip trailer changed"},
+        {packed.substr(0, packed.size() / 2), "cut off in the middle"},
+        {packed.substr(0, packed.size() - 1), "last byte missing"},
+        {packed.substr(0, packed.size() - 8), "trailer missing"},
+        {packed.substr(0, 2), "only the signature"},
+        {packed.substr(0, 10), "only the gzip header"},
+        {exactPacked.substr(0, exactPacked.size() - 4) + "\x7f\x7f\x7f\x7f",
+         "length check changed after a text of a whole number of buffers"},
+        {[&] {
+             std::string s = exactPacked;
+             s[s.size() - 8] ^= 1;
+             return s;
+         }(),
+         "data check changed after a text of a whole number of buffers"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir.Path() / "bad.log", c.bytes);
+        const Loaded out = Load(dir.File("bad.log"));
+        EXPECT_FALSE(out.ok) << c.why;
+        EXPECT_TRUE(out.errors.empty()) << c.why << ": " << ::testing::PrintToString(out.errors);
+    }
+
+    // The same text undamaged loads, so the cases above fail for their damage.
+    WriteBytes(dir.Path() / "good.log", exactPacked);
+    const Loaded good = Load(dir.File("good.log"));
+    EXPECT_TRUE(good.ok);
+    EXPECT_TRUE(good.errors.empty());
+}
+
+// FAULT (cut-off gzip trailer not detected): when the uncompressed text is a
+// whole number of 4096-byte reader buffers, the parser meets the end line
+// without asking for more data, so a file whose gzip trailer was cut off is
+// loaded as if intact. The same cut on a text of any other length is a read
+// error. Cut-off compressed data must make the load fail whatever its length.
+TEST(LoadLogFile, CutOffTrailerIsAReadErrorWhateverTheTextLength)
+{
+    TempDir dir;
+    for (size_t size : {8191u, 8192u, 8193u, 4096u}) {
+        const std::string packed = Gzip(LogOfSize(size));
+        WriteBytes(dir.Path() / "cut.log", packed.substr(0, packed.size() - 8));
+        const Loaded out = Load(dir.File("cut.log"));
+        EXPECT_FALSE(out.ok) << "text of " << size << " bytes, trailer cut off";
+        EXPECT_TRUE(out.errors.empty()) << size;
+    }
+}
+
+TEST(WrapText, FillsLinesUpToSixtyCharacters)
+{
+    const std::string w59(59, 'a');
+    const std::string w60(60, 'b');
+    const std::string w70(70, 'c');
+    struct Case
+    {
+        std::string text;
+        std::string wrapped;
+        const char* why;
+    } cases[] = {
+        {"", "", "empty"},
+        {" \t\r\n ", "", "blanks only"},
+        {"one", "one", "one word"},
+        {"  one  two  ", "one two", "runs of blanks become one, ends dropped"},
+        {"a\tb\r\nc\nd", "a b c d", "tabs and line ends separate words"},
+        {w59 + " x", w59 + "\nx", "61 characters break"},
+        {std::string(58, 'a') + " x", std::string(58, 'a') + " x", "exactly 60 stay"},
+        {w60, w60, "a 60-character word"},
+        {"a " + w70 + " b", "a\n" + w70 + "\nb", "a longer word stands alone, unbroken"},
+        {w70 + " " + w70, w70 + "\n" + w70, "two long words"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WrapText(wxString::FromUTF8(c.text)), wxString::FromUTF8(c.wrapped)) << c.why;
+
+    // A sentence of 13 ten-character words: five words (54 characters) a line.
+    std::string sentence;
+    for (int i = 0; i < 13; ++i)
+        sentence += (i ? " " : "") + std::string(10, char('a' + i));
+    ASSERT_EQ(sentence.size(), 142u);
+    const wxString wrapped = WrapText(sentence);
+    const wxArrayString lines = wxSplit(wrapped, '\n', '\0');
+    ASSERT_EQ(lines.size(), 3u);
+    for (const wxString& line : lines)
+        EXPECT_LE(line.length(), 60u);
+    EXPECT_EQ(lines[0].length(), 54u);
+    wxString joined = wrapped;
+    joined.Replace("\n", " ");
+    EXPECT_EQ(joined, sentence);
+}
+
+} // namespace

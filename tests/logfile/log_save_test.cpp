@@ -1,0 +1,389 @@
+#include "log_loader.h"
+#include "log_settings.h"
+#include "log_writer.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Saved
+{
+    bool ok = false;
+    std::vector<wxString> errors;
+};
+
+Saved Save(const wxString& name, const ChanSetList& list)
+{
+    Saved out;
+    LogCapture capture;
+    out.ok = SaveLogFile(name, list);
+    out.errors = capture.Errors();
+    return out;
+}
+
+ChanSetListPtr Reload(const wxString& name)
+{
+    LogCapture capture;
+    ChanSetListPtr list;
+    EXPECT_TRUE(LoadLogFile(name, list));
+    EXPECT_EQ(capture.Errors(), std::vector<wxString>{}) << "a saved file reloads cleanly";
+    return list;
+}
+
+class LogFileExtScope
+{
+public:
+    explicit LogFileExtScope(const char* ext) { SetLogFileExt(ext); }
+    ~LogFileExtScope() { SetLogFileExt(wxString()); }
+};
+
+std::vector<wxString> Texts(const wxArrayString& lines)
+{
+    return {lines.begin(), lines.end()};
+}
+
+void ExpectSameEntries(const std::vector<ParamEntry>& a, const std::vector<ParamEntry>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].name.Text(), b[i].name.Text());
+        EXPECT_EQ(a[i].value.Text(), b[i].value.Text());
+        EXPECT_EQ(a[i].unit.Text(), b[i].unit.Text());
+    }
+}
+
+// Everything a reload must give back; values compared after rounding to
+// the six significant digits the writer keeps.
+void ExpectSameData(const ChanSetList& a, const ChanSetList& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE("pair " + std::to_string(i));
+        EXPECT_EQ(a[i].first, b[i].first);
+        const ChanSet& x = *a[i].second;
+        const ChanSet& y = *b[i].second;
+        EXPECT_EQ(x.header->tagNo, y.header->tagNo);
+        EXPECT_EQ(x.header->identifier, y.header->identifier);
+        EXPECT_EQ(x.header->dateTime, y.header->dateTime);
+        EXPECT_EQ(x.header->model, y.header->model);
+        EXPECT_EQ(x.header->serial, y.header->serial);
+        EXPECT_EQ(x.header->swRev1.Text(), y.header->swRev1.Text());
+        EXPECT_EQ(Texts(x.header->extraLines), Texts(y.header->extraLines));
+        EXPECT_EQ(x.param->channel.Text(), y.param->channel.Text());
+        ExpectSameEntries(x.param->entries, y.param->entries);
+        EXPECT_EQ(Texts(x.param->extraLines), Texts(y.param->extraLines));
+        ExpectSameEntries(x.common->entries, y.common->entries);
+        EXPECT_EQ(Texts(x.common->extraLines), Texts(y.common->extraLines));
+        EXPECT_EQ(x.common->dateFormat, y.common->dateFormat);
+        EXPECT_EQ(x.data->start, y.data->start);
+        EXPECT_EQ(x.data->stop, y.data->stop);
+        EXPECT_EQ(x.data->rows, y.data->rows);
+        EXPECT_EQ(x.data->interval, y.data->interval);
+        EXPECT_EQ(Texts(x.data->extraLines), Texts(y.data->extraLines));
+        ASSERT_EQ(x.data->columns.size(), y.data->columns.size());
+        for (size_t c = 0; c < x.data->columns.size(); ++c) {
+            const DataColumn& p = x.data->columns[c];
+            const DataColumn& q = y.data->columns[c];
+            EXPECT_EQ(p.heading, q.heading);
+            EXPECT_EQ(p.channel.Text(), q.channel.Text());
+            for (uint32_t r = 0; r < x.data->rows; ++r) {
+                EXPECT_EQ(p.marks[r], q.marks[r]) << "column " << c << " row " << r;
+                if (std::isnan(p.values[r])) {
+                    EXPECT_TRUE(std::isnan(q.values[r])) << "column " << c << " row " << r;
+                } else {
+                    EXPECT_EQ(std::stod(wxString::Format("%.6g", p.values[r]).ToStdString()),
+                              q.values[r])
+                        << "column " << c << " row " << r;
+                }
+            }
+        }
+    }
+}
+
+// Two data sets, two channels in the first, marks, unrecognised lines, values
+// with more digits than the writer keeps.
+std::string RichFile()
+{
+    std::string first = Replace(Tagged("T01"), "UNITS, m3/h,\n",
+                                "UNITS, m3/h,\n#PARAMETER\nCH2\nFLUID, \xC3\x96l,\n#NOTE, a\n");
+    first =
+        Replace(first, "CH1:TOT[m3]\n12.5, 100.2\n---,\n",
+                "CH1:TOT[m3], CH2:VEL[m/s]\n12.3456789, 123456789, E05\n---, , 0.000012345678\n");
+    first = Replace(first, "1.02\n", "1.02\nMODE, 3\n");
+    first = Replace(first, "14:20:10\n", "14:20:10\nremark\n");
+    std::string second = Replace(Tagged("T02"), "DATE FORMAT, dd/mm/yy", "DATE FORMAT, yy/mm/dd");
+    second = Replace(second, "Site 7, 05/03/09", "Site 7, 09/03/05");
+    second = Replace(second, "START, 05/03/09", "START, 09/03/05");
+    second = Replace(second, "STOP, 05/03/09", "STOP, 09/03/05");
+    second = Replace(second, "---,", "n/a, -0");
+    return first + second;
+}
+
+TEST(SaveLogFile, RoundTripKeepsTheData)
+{
+    TempDir dir;
+    const ChanSetList list = ListOf(RichFile());
+    ASSERT_EQ(list.size(), 3u);
+
+    const wxString name = dir.File("copy.log");
+    const Saved saved = Save(name, list);
+    ASSERT_TRUE(saved.ok);
+    EXPECT_TRUE(saved.errors.empty());
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"copy.log"});
+
+    const ChanSetListPtr reloaded = Reload(name);
+    ASSERT_TRUE(reloaded);
+    ExpectSameData(list, *reloaded);
+    const DataColumn& total = (*reloaded)[0].second->data->columns[1];
+    EXPECT_EQ(total.values[0], 1.23457e8) << "six significant digits";
+    EXPECT_EQ((*reloaded)[0].second->data->columns[2].marks[0], "E05");
+    EXPECT_EQ((*reloaded)[1].second->param->fluid.value.Text(), wxString(L"\u00D6l"));
+
+    // Saving what was reloaded changes nothing any more.
+    const std::string first = ReadBytes(dir.Path() / "copy.log");
+    ASSERT_TRUE(Save(dir.File("again.log"), *reloaded).ok);
+    EXPECT_EQ(ReadBytes(dir.Path() / "again.log"), first);
+}
+
+TEST(SaveLogFile, CompressesByName)
+{
+    TempDir dir;
+    const ChanSetList list = ListOf(kExample + Tagged("T02"));
+    const std::string plain = [&] {
+        EXPECT_TRUE(Save(dir.File("plain.txt"), list).ok);
+        return ReadBytes(dir.Path() / "plain.txt");
+    }();
+    ASSERT_EQ(plain.substr(0, 9), "#HEADER\r\n");
+
+    struct Case
+    {
+        const char* ext;
+        const char* name;
+        bool compressed;
+    } cases[] = {
+        {"dlog", "a.dlog", true}, {"dlog", "b.gz", true},     {"dlog", "C.GZ", true},
+        {"dlog", "D.DLOG", true}, {"dlog", "e.log", false},   {"dlog", "f.dlog.bak", false},
+        {"dlog", "gdlog", false}, {"DLOG", "h.DLOG", false},  {"DLOG", "i.dlog", false},
+        {"", "j.", false},        {"dlog", "k.tar.gz", true},
+    };
+    for (const auto& c : cases) {
+        LogFileExtScope ext(c.ext);
+        const Saved saved = Save(dir.File(c.name), list);
+        ASSERT_TRUE(saved.ok) << c.name;
+        const std::string bytes = ReadBytes(dir.Path() / c.name);
+        const bool gzip = bytes.size() > 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b';
+        EXPECT_EQ(gzip, c.compressed) << c.name << " with extension " << c.ext;
+        EXPECT_EQ(gzip ? Gunzip(bytes) : bytes, plain)
+            << c.name << ": the end line counts the bytes before compression";
+        const ChanSetListPtr reloaded = Reload(dir.File(c.name));
+        ASSERT_TRUE(reloaded);
+        EXPECT_EQ(reloaded->size(), 2u) << c.name;
+    }
+}
+
+TEST(SaveLogFile, KeepsThePermissionsOfTheFileItReplaces)
+{
+    TempDir dir;
+    const fs::path target = dir.Path() / "kept.log";
+    WriteBytes(target, "old\n");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(Save(dir.File("kept.log"), ListOf(kExample)).ok);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_NE(ReadBytes(target), "old\n");
+
+    const mode_t old = umask(027);
+    const bool saved = Save(dir.File("new.log"), ListOf(kExample)).ok;
+    umask(old);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(fs::status(dir.Path() / "new.log").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(SaveLogFile, WritesThroughASymbolicLink)
+{
+    TempDir dir;
+    WriteBytes(dir.Path() / "real.log", "old\n");
+    fs::create_symlink("real.log", dir.Path() / "link.log");
+    ASSERT_TRUE(Save(dir.File("link.log"), ListOf(kExample)).ok);
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "link.log"));
+    EXPECT_EQ(ReadBytes(dir.Path() / "real.log").substr(0, 9), "#HEADER\r\n");
+    EXPECT_EQ(Reload(dir.File("link.log"))->size(), 1u);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"link.log", "real.log"}));
+}
+
+// What every failed save must leave behind: the old file as it was, no
+// temporary file, one error message naming the file, false.
+void ExpectFailedSave(const TempDir& dir, const Saved& saved, const wxString& name,
+                      const std::string& oldContent, const char* why)
+{
+    EXPECT_FALSE(saved.ok) << why;
+    ASSERT_EQ(saved.errors.size(), 1u) << why;
+    EXPECT_NE(saved.errors[0].Find("'" + name + "'"), wxNOT_FOUND) << Utf8(saved.errors[0]);
+    EXPECT_EQ(ReadBytes(dir.Path() / "old.log"), oldContent) << why;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old.log"}) << why;
+}
+
+TEST(SaveLogFile, FailureLeavesTheOldFileAlone)
+{
+    TempDir dir;
+    const std::string oldContent = WithEnd(kExample);
+    WriteBytes(dir.Path() / "old.log", oldContent);
+    const wxString name = dir.File("old.log");
+
+    // A text without a UTF-8 form stops the writer half-way.
+    {
+        std::string text = Tagged("T09");
+        ChanSetList list = ListOf(kExample + text);
+        auto header = std::make_shared<HeaderRec>(*list[1].second->header);
+        header->identifier = wxString(L"Site ") + wxUniChar(0xD800);
+        auto set = std::make_shared<ChanSet>(*list[1].second);
+        set->header = header;
+        list[1].second = set;
+        const Saved saved = Save(name, list);
+        ExpectFailedSave(dir, saved, name, oldContent, "unencodable text");
+        EXPECT_TRUE(saved.errors[0].StartsWith("Cannot write '" + name + "'"))
+            << Utf8(saved.errors[0]);
+    }
+
+    // The file system refuses the bytes (file size limit) when they are flushed.
+    {
+        std::string many;
+        for (int i = 0; i < 200; ++i)
+            many += Tagged("T" + std::to_string(i));
+        const ChanSetList list = ListOf(many);
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        Saved saved;
+        {
+            LogCapture capture;
+            saved.ok = SaveLogFile(name, list);
+            saved.errors = capture.Errors();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        ExpectFailedSave(dir, saved, name, oldContent, "file size limit");
+        EXPECT_NE(saved.errors[0].Find("error 27"), wxNOT_FOUND)
+            << "the system's reason is appended: " << Utf8(saved.errors[0]);
+    }
+}
+
+TEST(SaveLogFile, TargetsThatCannotBeWritten)
+{
+    TempDir dir;
+    const ChanSetList list = ListOf(kExample);
+    {
+        const wxString name = dir.File("missing/x.log");
+        const Saved saved = Save(name, list);
+        EXPECT_FALSE(saved.ok);
+        ASSERT_EQ(saved.errors.size(), 1u);
+        EXPECT_TRUE(saved.errors[0].StartsWith("Cannot create '" + name + "'."))
+            << Utf8(saved.errors[0]);
+        EXPECT_NE(saved.errors[0].Find("error 2"), wxNOT_FOUND) << Utf8(saved.errors[0]);
+    }
+    {
+        fs::create_directory(dir.Path() / "folder.log");
+        const Saved saved = Save(dir.File("folder.log"), list);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_EQ(saved.errors.size(), 1u);
+        EXPECT_TRUE(fs::is_directory(dir.Path() / "folder.log"));
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder.log"});
+    }
+}
+
+TEST(SaveLogFile, ReadOnlyFolder)
+{
+    TempDir dir;
+    const std::string oldContent = WithEnd(kExample);
+    WriteBytes(dir.Path() / "old.log", oldContent);
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const int probe = ::open((dir.Path() / "probe").c_str(), O_WRONLY | O_CREAT, 0600);
+    if (probe >= 0) {
+        ::close(probe);
+        ::unlink((dir.Path() / "probe").c_str());
+        GTEST_SKIP() << "this user may write into read-only folders";
+    }
+    const wxString name = dir.File("old.log");
+    const Saved saved = Save(name, ListOf(kExample + Tagged("T02")));
+    ExpectFailedSave(dir, saved, name, oldContent, "read-only folder");
+}
+
+TEST(SaveLogFile, DeviceTargetIsWrittenDirectlyAndItsFailureReported)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    const Saved saved = Save("/dev/full", ListOf(kExample));
+    EXPECT_FALSE(saved.ok);
+    ASSERT_EQ(saved.errors.size(), 1u);
+    EXPECT_TRUE(saved.errors[0].StartsWith("Cannot write '/dev/full'")) << Utf8(saved.errors[0]);
+    EXPECT_NE(saved.errors[0].Find("error 28"), wxNOT_FOUND) << Utf8(saved.errors[0]);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+    // A device that takes the bytes is a success.
+    const Saved null = Save("/dev/null", ListOf(kExample));
+    EXPECT_TRUE(null.ok);
+    EXPECT_TRUE(null.errors.empty());
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST(SaveLogFile, TextWithAZeroByteStillPassesItsEndLineCheck)
+{
+    TempDir dir;
+    std::string text = kExample;
+    text.replace(text.find("Site 7"), 6, std::string("Si\0te 7", 7));
+    const ChanSetList list = ListOf(text);
+    ASSERT_EQ(list.size(), 1u);
+    for (const char* name : {"zero.log", "zero.gz"}) {
+        ASSERT_TRUE(Save(dir.File(name), list).ok);
+        const ChanSetListPtr reloaded = Reload(dir.File(name));
+        ASSERT_TRUE(reloaded);
+        ASSERT_EQ(reloaded->size(), 1u);
+        EXPECT_EQ(Utf8((*reloaded)[0].second->header->identifier), std::string("Si\0te 7", 7));
+    }
+}
+
+// FAULT (data set without STOP line lost on save): a data section that ends
+// at the end line gets a computed stop time (start + (rows - 1) * interval,
+// in milliseconds), but the writer puts it on a STOP line with whole seconds.
+// When the span is not a whole number of seconds, or the truncated span gives
+// another row count, the saved file fails its own row-count check and the
+// data set is lost on reload.
+TEST(SaveLogFile, DataSetEndingAtTheEndLineSurvivesASave)
+{
+    TempDir dir;
+    for (const char* interval : {"10", "0.5", "1.5", "0.25"}) {
+        std::string text = Replace(kExample, "STOP, 05/03/09, 14:20:10\n", "");
+        text = Replace(text, "INTERVAL, 10,", std::string("INTERVAL, ") + interval + ",");
+        text = Replace(text, "---,\n", "---,\n1, 2\n3, 4\n");
+        const ChanSetList list = ListOf(text);
+        ASSERT_EQ(list.size(), 1u);
+        ASSERT_EQ(list[0].second->data->rows, 4u);
+        ASSERT_TRUE(Save(dir.File("nostop.log"), list).ok);
+
+        LogCapture capture;
+        ChanSetListPtr reloaded;
+        ASSERT_TRUE(LoadLogFile(dir.File("nostop.log"), reloaded));
+        EXPECT_EQ(capture.Errors(), std::vector<wxString>{}) << "interval " << interval;
+        if (reloaded->size() != 1u) {
+            ADD_FAILURE() << "interval " << interval << ": the data set did not come back";
+            continue;
+        }
+        EXPECT_EQ((*reloaded)[0].second->data->rows, 4u) << "interval " << interval;
+    }
+}
+
+} // namespace
