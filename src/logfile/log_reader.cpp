@@ -263,12 +263,14 @@ bool LogReader::ReadNumberRow(double* values, size_t count)
 {
     if (m_tokPos != 0 || m_line.empty())
         return false;
+    // The trimmed line is always followed by the line end it was cut from, so
+    // a number can be scanned without checking for the end of the line.
     const char* p = m_line.data();
     const char* end = p + m_line.size();
     for (size_t i = 0; i < count; ++i) {
         while (p < end && IsFieldSpace(*p))
             ++p;
-        p = ScanNumber(p, end, values[i]);
+        p = ScanNumberTerminated(p, values[i]);
         if (!p)
             return false;
         while (p < end && IsFieldSpace(*p))

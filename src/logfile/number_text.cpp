@@ -37,15 +37,18 @@ bool SlowConvert(std::string_view text, double& out)
     return true;
 }
 
-} // namespace
 
-const char* ScanNumber(const char* p, const char* end, double& out)
+// Bounded: stop at `end`. Unbounded: the text is followed by a byte that
+// cannot continue a number, which saves a comparison per character in the
+// per-cell loop.
+template <bool Bounded> const char* ScanNumberImpl(const char* p, const char* end, double& out)
 {
+    auto more = [&](const char* q) { return !Bounded || q < end; };
     // Grammar the stream collects: [+-] digits [. digits] [(e|E) [+-] digits],
     // with at least one mantissa digit and, after an exponent mark, at least one digit.
     const char* start = p;
     bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
+    if (more(p) && (*p == '+' || *p == '-')) {
         negative = *p == '-';
         ++p;
     }
@@ -54,30 +57,30 @@ const char* ScanNumber(const char* p, const char* end, double& out)
     // past 19 digits the value may wrap, and the slow path decides.
     uint64_t digitsValue = 0;
     const char* intStart = p;
-    while (p < end && IsDigit(*p))
+    while (more(p) && IsDigit(*p))
         digitsValue = digitsValue * 10 + uint64_t(*p++ - '0');
     size_t digits = size_t(p - intStart);
     int scale = 0;
-    if (p < end && *p == '.') {
+    if (more(p) && *p == '.') {
         ++p;
         const char* fracStart = p;
-        while (p < end && IsDigit(*p))
+        while (more(p) && IsDigit(*p))
             digitsValue = digitsValue * 10 + uint64_t(*p++ - '0');
         scale = -int(p - fracStart);
         digits += size_t(p - fracStart);
     }
     if (digits == 0)
         return nullptr;
-    if (p < end && (*p == 'e' || *p == 'E')) {
+    if (more(p) && (*p == 'e' || *p == 'E')) {
         ++p;
         bool expNegative = false;
-        if (p < end && (*p == '+' || *p == '-')) {
+        if (more(p) && (*p == '+' || *p == '-')) {
             expNegative = *p == '-';
             ++p;
         }
         const char* expDigits = p;
         int exponent = 0;
-        while (p < end && IsDigit(*p)) {
+        while (more(p) && IsDigit(*p)) {
             if (exponent < 100000)
                 exponent = exponent * 10 + (*p - '0');
             ++p;
@@ -106,6 +109,18 @@ const char* ScanNumber(const char* p, const char* end, double& out)
         return p;
     }
     return SlowConvert(std::string_view(start, p - start), out) ? p : nullptr;
+}
+
+} // namespace
+
+const char* ScanNumber(const char* p, const char* end, double& out)
+{
+    return ScanNumberImpl<true>(p, end, out);
+}
+
+const char* ScanNumberTerminated(const char* p, double& out)
+{
+    return ScanNumberImpl<false>(p, nullptr, out);
 }
 
 bool ParseNumber(std::string_view text, double& out)

@@ -11,6 +11,9 @@
 /// Reads the longest number the stream grammar allows at p; returns the end of
 /// it, or nullptr when there is none (or it overflows).
 const char* ScanNumber(const char* p, const char* end, double& out);
+/// ScanNumber() for a text followed by a byte that cannot continue a number
+/// (a comma, a blank, a line end).
+const char* ScanNumberTerminated(const char* p, double& out);
 
 /// True when the whole text (after leading blanks) reads as one double; stores it.
 bool ParseNumber(std::string_view text, double& out);
