@@ -222,7 +222,8 @@ bool SafeFileWriter::Open(const wxString& target)
         m_temp = buf.data();
         if (exists) {
             if (fchown(m_fd, st.st_uid, st.st_gid) != 0) {
-                // Only the owner's group may be kept by others; the mode matters more.
+                // Keeping another user's ownership needs privileges; without
+                // them the new copy belongs to us, as any file we create does.
             }
             fchmod(m_fd, st.st_mode & 07777);
         } else {

@@ -100,6 +100,7 @@ std::string_view LogReader::ReadRawLine()
         if (nl) {
             const char* end = static_cast<const char*>(nl) + 1;
             m_bufPos = end - m_buf;
+            m_rawInBuffer = true;
             return std::string_view(begin, end - begin);
         }
     }
@@ -115,6 +116,7 @@ std::string_view LogReader::ReadRawLine()
             const size_t n = static_cast<const char*>(nl) + 1 - m_buf;
             m_spill.append(m_buf, n);
             m_bufPos = n;
+            m_rawInBuffer = false;
             return m_spill;
         }
         m_spill.append(m_buf, m_bufEnd);
@@ -126,7 +128,7 @@ void LogReader::CountBytes(std::string_view raw)
 {
     m_byteCount += uint32_t(raw.size());
     // Lines inside the buffer are checksummed in runs, one call per buffer.
-    const bool inBuffer = raw.data() >= m_buf && raw.data() < m_buf + sizeof m_buf;
+    const bool inBuffer = m_rawInBuffer;
     if (inBuffer && raw.data() == m_spanEnd) {
         m_spanEnd = raw.data() + raw.size();
         return;

@@ -165,6 +165,7 @@ private:
     size_t m_bufPos = 0;
     size_t m_bufEnd = 0;
     std::string m_spill; // a line that crossed a buffer refill
+    bool m_rawInBuffer = false; // whether the last raw line lies in m_buf
 
     int m_lineNo = 0;
     int m_charPos = 0; // in bytes of m_line; -1 when there is none
