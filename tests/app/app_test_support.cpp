@@ -28,42 +28,6 @@ private:
 
 } // namespace
 
-TempDir::TempDir()
-{
-    std::random_device rd;
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-        m_path = base / ("drav_app_test_" + std::to_string(rd()));
-        if (std::filesystem::create_directory(m_path))
-            break;
-    }
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
-wxString TempDir::Sub(const std::string& relative) const
-{
-    return wxString::FromUTF8((m_path / relative).string());
-}
-
-wxString TempDir::MakeDir(const std::string& relative) const
-{
-    std::filesystem::create_directories(m_path / relative);
-    return Sub(relative);
-}
-
-wxString TempDir::WriteFile(const std::string& relative, const std::string& content) const
-{
-    const auto path = m_path / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-    return Sub(relative);
-}
-
 void WriteZip(const wxString& path, const ZipMembers& members)
 {
     wxFFileOutputStream file(path);

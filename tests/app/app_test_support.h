@@ -1,7 +1,9 @@
 #pragma once
 
-// Helpers of the start-up tests: a temporary folder, small zip archives
+// Helpers of the start-up tests: small zip archives
 // written with the toolkit's zip stream, and a log target that records.
+
+#include "temp_dir.h"
 
 #include <wx/log.h>
 #include <wx/string.h>
@@ -10,27 +12,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-/// A fresh folder below the system's temporary folder, removed afterwards.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-    /// Path below the folder, as a wxString.
-    wxString Sub(const std::string& relative) const;
-    /// Creates the folder below (and its parents); returns its path.
-    wxString MakeDir(const std::string& relative) const;
-    /// Writes a file below (creating folders); returns its path.
-    wxString WriteFile(const std::string& relative, const std::string& content) const;
-
-private:
-    std::filesystem::path m_path;
-};
 
 using ZipMembers = std::vector<std::pair<std::string, std::string>>; // name, content
 

@@ -51,7 +51,7 @@ TEST(InstallLayout, ExistingDirsKeepsOrderAndDropsMissing)
     const wxString a = tmp.MakeDir("a");
     const wxString c = tmp.MakeDir("c");
     tmp.WriteFile("file", "not a folder");
-    const DirList dirs = ExistingDirs({c, tmp.Sub("b"), a, tmp.Sub("file")});
+    const DirList dirs = ExistingDirs({c, tmp.File("b"), a, tmp.File("file")});
     EXPECT_EQ(dirs, (DirList{c, a}));
 }
 
@@ -87,7 +87,7 @@ TEST(FindInstalledFile, SearchOrder)
         for (const std::string& f : c.files)
             tmp.WriteFile(f, "x");
         const wxString found = FindFileInDirs(dirs, c.locale, "x.chm");
-        const wxString expected = *c.expected ? tmp.Sub(c.expected) : wxString();
+        const wxString expected = *c.expected ? tmp.File(c.expected) : wxString();
         EXPECT_EQ(found, expected);
     }
 }
@@ -96,16 +96,16 @@ TEST(FindInstalledFile, DirectoriesAreNotFound)
 {
     TempDir tmp;
     tmp.MakeDir("d1/x.chm");
-    EXPECT_EQ(FindFileInDirs({tmp.Sub("d1")}, "", "x.chm"), "");
+    EXPECT_EQ(FindFileInDirs({tmp.File("d1")}, "", "x.chm"), "");
 }
 
 TEST(FindInstalledFile, SearchDirsAreTakenOnceAtStartUp)
 {
     TempDir tmp;
     tmp.MakeDir("bin");
-    const InstallLayout layout = ComputeInstallLayout(tmp.Sub("bin/prog"));
+    const InstallLayout layout = ComputeInstallLayout(tmp.File("bin/prog"));
     InitSearchDirs(layout);
-    EXPECT_EQ(SearchDirs(), DirList{tmp.Sub("bin")});
+    EXPECT_EQ(SearchDirs(), DirList{tmp.File("bin")});
 
     // Created after start-up: never searched.
     tmp.WriteFile("share/prog/late.txt", "x");
@@ -114,7 +114,7 @@ TEST(FindInstalledFile, SearchDirsAreTakenOnceAtStartUp)
     EXPECT_EQ(FindInstalledFile("late2.txt"), "");
 
     tmp.WriteFile("bin/early.txt", "x");
-    EXPECT_EQ(FindInstalledFile("early.txt"), tmp.Sub("bin/early.txt"));
+    EXPECT_EQ(FindInstalledFile("early.txt"), tmp.File("bin/early.txt"));
 }
 
 TEST(FindInstalledFile, NoLocaleBeforeItIsInitialised)

@@ -20,12 +20,12 @@ const char kCompleteIni[] = "vendor=Acme\napp=Acme Logger\nfilename=acmelog\nfil
 class Installation : public ::testing::Test
 {
 protected:
-    wxString Exe() const { return m_tmp.Sub("bin/dravdata"); }
+    wxString Exe() const { return m_tmp.File("bin/dravdata"); }
 
     void WithArchive(const ZipMembers& members)
     {
         m_tmp.MakeDir("share/dravdata");
-        WriteZip(m_tmp.Sub("share/dravdata/dravdata.xrs"), members);
+        WriteZip(m_tmp.File("share/dravdata/dravdata.xrs"), members);
     }
     void WithIni(const std::string& ini) { WithArchive({{"dravdata.ini", ini}}); }
 
@@ -115,7 +115,7 @@ TEST_F(Installation, CompleteSettings)
     EXPECT_TRUE(Start());
     EXPECT_TRUE(m_log.messages.empty());
     EXPECT_FALSE(m_info.incomplete);
-    EXPECT_EQ(m_info.archive.path, m_tmp.Sub("share/dravdata/dravdata.xrs"));
+    EXPECT_EQ(m_info.archive.path, m_tmp.File("share/dravdata/dravdata.xrs"));
     EXPECT_EQ(m_info.archive.settingsEntry, "dravdata.ini");
     EXPECT_EQ(m_info.archive.splashEntry, "boot_splash.png");
 

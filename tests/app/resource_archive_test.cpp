@@ -56,7 +56,7 @@ TEST(ResourceArchive, ScanFindsSettingsAndSplash)
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(c.why);
         TempDir tmp;
-        const wxString path = tmp.Sub("test.xrs");
+        const wxString path = tmp.File("test.xrs");
         WriteZip(path, c.members);
         const ArchiveScan scan = ScanResourceArchive(path);
         EXPECT_EQ(scan.path, path);
@@ -72,7 +72,7 @@ TEST(ResourceArchive, UnusableFilesGiveNoEntriesAndLogNothing)
     const wxString empty = tmp.WriteFile("empty.xrs", "");
     const wxString folder = tmp.MakeDir("folder.xrs");
     LogCapture log;
-    for (const wxString& path : {wxString(), tmp.Sub("missing.xrs"), notZip, empty, folder}) {
+    for (const wxString& path : {wxString(), tmp.File("missing.xrs"), notZip, empty, folder}) {
         SCOPED_TRACE(path.utf8_string());
         const ArchiveScan scan = ScanResourceArchive(path);
         EXPECT_EQ(scan.settingsEntry, "");
@@ -89,7 +89,7 @@ TEST(ResourceArchive, ReadsAnEntryCompletely)
     std::string big;
     for (int i = 0; i < 100000; ++i)
         big += static_cast<char>((i * 7919) % 251);
-    const wxString path = tmp.Sub("test.xrs");
+    const wxString path = tmp.File("test.xrs");
     WriteZip(path, {{"first.txt", "one"}, {"img/splash.bin", big}, {"empty.ini", ""}});
 
     std::vector<unsigned char> data;
@@ -107,7 +107,7 @@ TEST(ResourceArchive, DamagedEntryIsNotRead)
 {
     // A stored (uncompressed) entry with one byte changed fails its CRC check.
     TempDir tmp;
-    const wxString path = tmp.Sub("test.xrs");
+    const wxString path = tmp.File("test.xrs");
     {
         wxFFileOutputStream file(path);
         wxZipOutputStream zip(file, 0);

@@ -51,13 +51,13 @@ std::vector<std::string> ThreeDataSetsSecondBroken()
 class DravlogTest : public ::testing::Test
 {
 protected:
-    ToolResult Run(const std::vector<std::string>& args) { return RunProgram(kTool, args, dir.Path()); }
+    ToolResult Run(const std::vector<std::string>& args) { return RunProgram(kTool, args, dir.Path().string()); }
     TempDir dir;
 };
 
 TEST_F(DravlogTest, DumpOfTheAnnotatedExampleIsExact)
 {
-    WriteFile(dir.File("ex.log"), MakeLogFile(ExampleLines()));
+    WriteFile(dir.Path() / "ex.log", MakeLogFile(ExampleLines()));
     const ToolResult r = Run({"dump", "ex.log"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string expected =
@@ -77,8 +77,8 @@ TEST_F(DravlogTest, DumpOfTheAnnotatedExampleIsExact)
 
 TEST_F(DravlogTest, CheckStatusFollowsTheWorstFile)
 {
-    WriteFile(dir.File("good.log"), MakeLogFile(ExampleLines()));
-    WriteFile(dir.File("broken.log"), MakeLogFile(ThreeDataSetsSecondBroken()));
+    WriteFile(dir.Path() / "good.log", MakeLogFile(ExampleLines()));
+    WriteFile(dir.Path() / "broken.log", MakeLogFile(ThreeDataSetsSecondBroken()));
 
     ToolResult r = Run({"check", "good.log"});
     EXPECT_EQ(r.status, 0);
@@ -101,7 +101,7 @@ TEST_F(DravlogTest, CheckStatusFollowsTheWorstFile)
 
 TEST_F(DravlogTest, DumpOfADamagedFileKeepsTheIntactDataSets)
 {
-    WriteFile(dir.File("broken.log"), MakeLogFile(ThreeDataSetsSecondBroken()));
+    WriteFile(dir.Path() / "broken.log", MakeLogFile(ThreeDataSetsSecondBroken()));
     const ToolResult r = Run({"dump", "--summary", "broken.log"});
     EXPECT_EQ(r.status, 1);
     // Data sets 1 and 3 survive as numbers 1 and 2.
@@ -112,12 +112,12 @@ TEST_F(DravlogTest, DumpOfADamagedFileKeepsTheIntactDataSets)
 
 TEST_F(DravlogTest, SaveRoundTripsPlainAndCompressed)
 {
-    WriteFile(dir.File("in.log"), MakeLogFile(ExampleLines()));
+    WriteFile(dir.Path() / "in.log", MakeLogFile(ExampleLines()));
     for (const std::string out : {"out.log", "out.log.gz", "out.dlog"}) {
         SCOPED_TRACE(out);
         const ToolResult saved = Run({"save", "in.log", out});
         ASSERT_EQ(saved.status, 0) << saved.err;
-        const std::string bytes = ReadFile(dir.File(out));
+        const std::string bytes = ReadFile(dir.Path() / out);
         const bool gzip = bytes.size() > 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b';
         EXPECT_EQ(gzip, out != "out.log");
         const ToolResult again = Run({"dump", out});
@@ -131,15 +131,15 @@ TEST_F(DravlogTest, SaveRoundTripsPlainAndCompressed)
 
 TEST_F(DravlogTest, FailedSaveKeepsTheOldFile)
 {
-    WriteFile(dir.File("in.log"), MakeLogFile(ExampleLines()));
+    WriteFile(dir.Path() / "in.log", MakeLogFile(ExampleLines()));
     ToolResult r = Run({"save", "in.log", "no/such/folder/out.log"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("Cannot create 'no/such/folder/out.log'"), std::string::npos) << r.err;
 
-    WriteFile(dir.File("target.log"), "precious");
+    WriteFile(dir.Path() / "target.log", "precious");
     r = Run({"save", "missing.log", "target.log"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(ReadFile(dir.File("target.log")), "precious");
+    EXPECT_EQ(ReadFile(dir.Path() / "target.log"), "precious");
 }
 
 TEST_F(DravlogTest, CommandLineMistakesShowTheUsage)
@@ -161,13 +161,13 @@ TEST(DravlogInstallation, MissingArchiveEndsWithTheInstallationMessages)
 {
     // A copy of the tool in a folder without the resource archive beside it.
     TempDir dir;
-    const std::string bin = dir.File("bin");
+    const std::string bin = (dir.Path() / "bin").string();
     mkdir(bin.c_str(), 0755);
     WriteFile(bin + "/dravlog", ReadFile(kTool));
     chmod((bin + "/dravlog").c_str(), 0755);
-    WriteFile(dir.File("ex.log"), MakeLogFile(ExampleLines()));
+    WriteFile(dir.Path() / "ex.log", MakeLogFile(ExampleLines()));
 
-    const ToolResult r = RunProgram(bin + "/dravlog", {"check", "ex.log"}, dir.Path());
+    const ToolResult r = RunProgram(bin + "/dravlog", {"check", "ex.log"}, dir.Path().string());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "Resource file missing or invalid\n"
                      "Some components of the application are missing,\n"

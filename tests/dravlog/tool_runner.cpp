@@ -15,7 +15,8 @@ ToolResult RunProgram(const std::string& program, const std::vector<std::string>
                       const std::string& workDir)
 {
     TempDir capture;
-    const std::string outPath = capture.File("out"), errPath = capture.File("err");
+    const std::string outPath = (capture.Path() / "out").string();
+    const std::string errPath = (capture.Path() / "err").string();
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -43,25 +44,7 @@ ToolResult RunProgram(const std::string& program, const std::vector<std::string>
     return result;
 }
 
-TempDir::TempDir()
-{
-    std::string templ = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-    templ += "/dravlog-test-XXXXXX";
-    if (!mkdtemp(templ.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = templ;
-}
-
-TempDir::~TempDir()
-{
-    // Restore write permission so tests that lock folders still clean up.
-    const std::string cmd = "chmod -R u+w '" + m_path + "' 2>/dev/null; rm -rf '" + m_path + "'";
-    if (std::system(cmd.c_str()) != 0) {
-        // Nothing useful to do: a leftover temporary folder is harmless.
-    }
-}
-
-std::string ReadFile(const std::string& path)
+std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream ss;
@@ -69,7 +52,7 @@ std::string ReadFile(const std::string& path)
     return ss.str();
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out << bytes;

@@ -9,6 +9,22 @@
 
 namespace {
 
+// Makes a folder the working directory while alive.
+class WorkingDir
+{
+public:
+    explicit WorkingDir(const std::filesystem::path& dir) : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(dir);
+    }
+    ~WorkingDir() { std::filesystem::current_path(m_previous); }
+    WorkingDir(const WorkingDir&) = delete;
+    WorkingDir& operator=(const WorkingDir&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
 class VendorScope
 {
 public:
@@ -45,25 +61,21 @@ TEST(LoadLogFile, ReportsEachErrorThenTheRecoverySummary)
 {
     VendorScope vendor("Acme");
     TempDir dir;
-    const wxString name = dir.File("bad.log");
+    WorkingDir inside(dir.Path()); // a short file name keeps the wrapping below fixed
     WriteBytes(dir.Path() / "bad.log",
                WithEnd(Tagged("T01") + Replace(Tagged("T02"), "114.3", "x") + Tagged("T03")));
 
-    const Loaded out = Load(name);
+    const Loaded out = Load("bad.log");
     ASSERT_TRUE(out.ok);
     EXPECT_EQ(Tags(*out.list), (std::vector<wxString>{"T01", "T03"}));
     EXPECT_EQ((*out.list)[1].first, 2);
 
     // Wrapped at 60 columns; the second line is exactly 60 characters long.
-    const wxString quoted = "'" + name + "'.";
-    ASSERT_EQ(quoted.length(), 24u) << "the expected wrapping assumes a 21-character path";
     const std::vector<wxString> expected = {
         "parse error line 28 character 19, invalid number",
-        "Errors were detected in " + quoted +
-            " The valid\n"
-            "data sets have been recovered. Please contact Acme technical\n"
-            "support if you require further assistance recovering data\n"
-            "from this file.\n",
+        "Errors were detected in 'bad.log'. The valid data sets have\n"
+        "been recovered. Please contact Acme technical support if you\n"
+        "require further assistance recovering data from this file.\n",
     };
     EXPECT_EQ(out.errors, expected);
 }
@@ -72,20 +84,18 @@ TEST(LoadLogFile, SummarySaysWhenNothingWasRecovered)
 {
     VendorScope vendor("Acme Instruments Ltd");
     TempDir dir;
-    const wxString name = dir.File("bad.log");
+    WorkingDir inside(dir.Path());
     WriteBytes(dir.Path() / "bad.log", WithEnd(Replace(kExample, "114.3", "x")));
 
-    const Loaded out = Load(name);
+    const Loaded out = Load("bad.log");
     ASSERT_TRUE(out.ok);
     EXPECT_TRUE(out.list->empty());
-    const wxString quoted = "'" + name + "'.";
     const std::vector<wxString> expected = {
         "parse error line 7 character 19, invalid number",
-        "Errors were detected in " + quoted +
-            " No valid\n"
-            "data sets were found. Please contact Acme Instruments Ltd\n"
-            "technical support if you require further assistance\n"
-            "recovering data from this file.\n",
+        "Errors were detected in 'bad.log'. No valid data sets were\n"
+        "found. Please contact Acme Instruments Ltd technical support\n"
+        "if you require further assistance recovering data from this\n"
+        "file.\n",
     };
     EXPECT_EQ(out.errors, expected);
 }

@@ -210,37 +210,6 @@ const std::vector<wxString>& LogCapture::Others() const
 
 // ---------------------------------------------------------------------------
 
-TempDir::TempDir()
-{
-    char templ[] = "/tmp/dlXXXXXX";
-    if (!mkdtemp(templ))
-        throw std::runtime_error("cannot create a temporary folder");
-    m_path = templ;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    // Tests may leave the folder read-only; make it removable again.
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(m_path, ec);
-}
-
-wxString TempDir::File(const std::string& name) const
-{
-    return wxString::FromUTF8((m_path / name).string());
-}
-
-std::vector<std::string> TempDir::Entries() const
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_path))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -4,6 +4,7 @@
 // parser the way the loader does, capturing the error log, temporary folders.
 
 #include "records.h"
+#include "temp_dir.h"
 
 #include <wx/log.h>
 #include <wx/stream.h>
@@ -160,25 +161,6 @@ private:
     class Target;
     Target* m_target;
     wxLog* m_previous;
-};
-
-/// A fresh folder below /tmp, removed with everything in it at the end.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-    /// Full name of a file in the folder, as the loader and writer take it.
-    wxString File(const std::string& name) const;
-    /// Names of everything in the folder, sorted.
-    std::vector<std::string> Entries() const;
-
-private:
-    std::filesystem::path m_path;
 };
 
 std::string ReadBytes(const std::filesystem::path& path);
