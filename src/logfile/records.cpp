@@ -120,9 +120,10 @@ void DataColumn::AppendNumber(double v)
     marks.PushEmpty();
     if (std::isnan(v))
         return;
-    if (v < min || std::isnan(min))
+    // Written so that a NaN min or max (no number yet) is replaced too.
+    if (!(v >= min))
         min = v;
-    if (v > max || std::isnan(max))
+    if (!(v <= max))
         max = v;
 }
 
