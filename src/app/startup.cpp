@@ -7,6 +7,17 @@
 #include <wx/fileconf.h>
 #include <wx/translation.h>
 
+#include <cstdlib>
+#include <ctime>
+
+void PinLocalTimeZone()
+{
+    if (!std::getenv("TZ")) {
+        setenv("TZ", ":/etc/localtime", 0);
+        tzset();
+    }
+}
+
 void BeginInstallation(const wxString& exePath, const wxString& archiveBase, StartupInfo& out)
 {
     out = StartupInfo();
@@ -39,6 +50,7 @@ bool FinishInstallation(StartupInfo& info)
 
 bool InitInstallation(const wxString& exePath, const wxString& archiveBase, StartupInfo& out)
 {
+    PinLocalTimeZone();
     BeginInstallation(exePath, archiveBase, out);
     return FinishInstallation(out);
 }

@@ -16,6 +16,12 @@ struct StartupInfo
     bool incomplete = false; ///< a required installation key was empty or absent
 };
 
+/// Names the local time zone explicitly when the environment leaves it to the
+/// system default. The C library then reads the zone once instead of
+/// checking the zone file on every local-time conversion, which loading
+/// and showing dates does thousands of times. The zone itself is unchanged.
+void PinLocalTimeZone();
+
 /// Steps 1 and 2: works out the installation folders from the executable's
 /// path and registers the two message-catalogue prefixes (bin first). A
 /// non-empty archiveBase replaces the executable's name as *base*. Also
@@ -28,5 +34,5 @@ void BeginInstallation(const wxString& exePath, const wxString& archiveBase, Sta
 /// program is to end.
 bool FinishInstallation(StartupInfo& info);
 
-/// BeginInstallation followed by FinishInstallation.
+/// PinLocalTimeZone, BeginInstallation and FinishInstallation.
 bool InitInstallation(const wxString& exePath, const wxString& archiveBase, StartupInfo& out);

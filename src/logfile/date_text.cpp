@@ -1,5 +1,7 @@
 #include "date_text.h"
 
+#include <ctime>
+
 namespace {
 
 bool ReadNumber(const wxString& text, size_t& pos, unsigned long& value)
@@ -17,6 +19,22 @@ bool ReadNumber(const wxString& text, size_t& pos, unsigned long& value)
 }
 
 bool IsBlank(wxUniChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The start of today in local time, broken down; what a field the pattern
+// does not name takes when the date-time is still invalid.
+wxDateTime::Tm TodayAtMidnight()
+{
+    const time_t now = time(nullptr);
+    struct tm local;
+    wxDateTime::Tm tm;
+    if (!localtime_r(&now, &local))
+        return wxDateTime::Today().GetTm();
+    tm.year = local.tm_year + 1900;
+    tm.mon = wxDateTime::Month(local.tm_mon);
+    tm.mday = wxDateTime::wxDateTime_t(local.tm_mday);
+    tm.hour = tm.min = tm.sec = tm.msec = 0;
+    return tm;
+}
 
 } // namespace
 
@@ -99,7 +117,7 @@ bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime
         }
     }
 
-    wxDateTime::Tm tm = (dt.IsValid() ? dt : wxDateTime::Today()).GetTm();
+    wxDateTime::Tm tm = dt.IsValid() ? dt.GetTm() : TodayAtMidnight();
     if (haveMon)
         tm.mon = wxDateTime::Month(mon - 1);
     if (haveYear)

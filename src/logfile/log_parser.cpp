@@ -5,6 +5,8 @@
 #include "number_text.h"
 #include "translate.h"
 
+#include <wx/translation.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -51,7 +53,7 @@ bool FieldIsNumber(std::string_view field)
 void ApplyChannelLine(LogReader& reader, ParameterRec& param, const ParamEntry& entry,
                       const wxString& upperName, const FieldPos& valuePos)
 {
-    if (upperName == "SENSOR") {
+    if (upperName == wxS("SENSOR")) {
         const wxString& value = entry.value.Text();
         const int dash = value.Find('-');
         if (dash == wxNOT_FOUND) {
@@ -61,14 +63,14 @@ void ApplyChannelLine(LogReader& reader, ParameterRec& param, const ParamEntry& 
             param.sensorType = value.Left(dash);
             param.sensorSerial = value.Mid(dash + 1);
         }
-    } else if (upperName == "OUTSIDE DIAMETER") {
+    } else if (upperName == wxS("OUTSIDE DIAMETER")) {
         reader.ReadNumber(valuePos);
         param.outsideDiameter = entry;
-    } else if (upperName == "WALL THICKNESS") {
+    } else if (upperName == wxS("WALL THICKNESS")) {
         param.wallThickness = entry;
-    } else if (upperName == "FLUID") {
+    } else if (upperName == wxS("FLUID")) {
         param.fluid = entry;
-    } else if (upperName == "UNITS") {
+    } else if (upperName == wxS("UNITS")) {
         param.units = entry;
     }
     param.entries.push_back(entry);
@@ -77,20 +79,20 @@ void ApplyChannelLine(LogReader& reader, ParameterRec& param, const ParamEntry& 
 void ApplyCommonLine(LogReader& reader, CommonRec& common, const ParamEntry& entry,
                      const wxString& upperName, const FieldPos& valuePos)
 {
-    if (upperName == "INTERVAL") {
+    if (upperName == wxS("INTERVAL")) {
         reader.ReadNumber(valuePos);
         reader.Expect("s");
         common.interval = entry;
-    } else if (upperName == "DATE FORMAT") {
+    } else if (upperName == wxS("DATE FORMAT")) {
         const wxString value = LowerAscii(entry.value.Text());
-        if (value == "dd/mm/yy")
-            common.dateFormat = "%d/%m/%y";
-        else if (value == "mm/dd/yy")
-            common.dateFormat = "%m/%d/%y";
-        else if (value == "yy/mm/dd")
-            common.dateFormat = "%y/%m/%d";
+        if (value == wxS("dd/mm/yy"))
+            common.dateFormat = wxS("%d/%m/%y");
+        else if (value == wxS("mm/dd/yy"))
+            common.dateFormat = wxS("%m/%d/%y");
+        else if (value == wxS("yy/mm/dd"))
+            common.dateFormat = wxS("%y/%m/%d");
         else
-            reader.Check(valuePos, false, Tr("invalid date format"));
+            reader.Fail(valuePos, wxTRANSLATE("invalid date format"));
     }
     common.entries.push_back(entry);
 }
@@ -242,7 +244,7 @@ void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& comm
         FieldValue unit(reader.Field());
         const ParamEntry entry(name, value, unit);
         const wxString upperName = UpperAscii(name.Text());
-        if (compat && upperName == "INTERVAL")
+        if (compat && upperName == wxS("INTERVAL"))
             commonMode = true;
         if (commonMode)
             ApplyCommonLine(reader, common, entry, upperName, valuePos);
@@ -270,7 +272,7 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
     std::map<wxString, wxString> channelMap;
     for (const FieldValue& name : channels) {
         wxString key = UpperAscii(name.Text());
-        key.Replace("CHANNEL ", "CH");
+        key.Replace(wxS("CHANNEL "), wxS("CH"));
         channelMap[key] = name.Text();
     }
 
@@ -287,9 +289,9 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
         column.unit = FieldValue(unit);
         wxString heading = FieldValue(channel).Display(true, true);
         if (!quantity.empty())
-            heading << ":" << FieldValue(quantity).Display(true, true);
+            heading << wxS(":") << FieldValue(quantity).Display(true, true);
         if (!unit.empty())
-            heading << "[" << column.unit.Display(true, true) << "]";
+            heading << wxS("[") << column.unit.Display(true, true) << wxS("]");
         column.heading = heading;
         column.headingText = reader.Field();
         auto found = channelMap.find(UpperAscii(channel));
@@ -297,7 +299,7 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
             column.channel = FieldValue(found->second);
         else if (!channels.empty())
             column.channel = channels.back();
-        if (UpperAscii(quantity) != "TOT")
+        if (UpperAscii(quantity) != wxS("TOT"))
             ++nonTotal;
         table.columns.push_back(std::move(column));
     }
@@ -335,7 +337,7 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
                 const auto mark =
                     emptyField ? std::make_pair(uint32_t(0), false) : reader.AddFieldMark();
                 if (strict && mark.second && !IsErrorCode(field))
-                    reader.Check(false, Tr("unknown value"));
+                    reader.Fail(wxTRANSLATE("unknown value"));
                 column.AppendMark(mark.first);
             }
             ++counted;
@@ -353,8 +355,8 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
                 reader.NextField();
                 ++counted;
                 const std::string_view field = reader.FieldBytes();
-                reader.Check(FieldIsNumber(field) || reader.FieldIsMark() || IsErrorCode(field),
-                             Tr("unknown value"));
+                if (!(FieldIsNumber(field) || reader.FieldIsMark() || IsErrorCode(field)))
+                    reader.Fail(wxTRANSLATE("unknown value"));
             }
         }
         ++rows;

@@ -6,6 +6,8 @@
 #include "text_codec.h"
 #include "translate.h"
 
+#include <wx/translation.h>
+
 #include <wx/stream.h>
 
 #include <zlib.h>
@@ -185,7 +187,7 @@ void LogReader::NextLine()
 {
     if (m_strict) {
         m_charPos = int(m_tokPos) - 1;
-        Check(!HasMoreFields(), Tr("too many fields"));
+        Check(!HasMoreFields(), wxTRANSLATE("too many fields"));
     }
     ++m_lineNo;
     m_charPos = 0;
@@ -257,8 +259,7 @@ void LogReader::RestartLine()
 
 void LogReader::FailNoField()
 {
-    Check(false, Tr("another field expected"));
-    throw ParseError(wxString()); // not reached: Check throws
+    Fail(wxTRANSLATE("another field expected"));
 }
 
 bool LogReader::ReadNumberRow(double* values, size_t count)
@@ -335,7 +336,7 @@ int LogReader::CharPosition(int bytePos)
     return int(CharCount(m_line, size_t(bytePos), LineIsUtf8()));
 }
 
-void LogReader::Fail(int lineNo, int charPos, const wxString& detail)
+void LogReader::Throw(int lineNo, int charPos, const wxString& detail)
 {
     wxString message = wxString::Format(Tr("parse error line %d character %d"), lineNo, charPos + 1);
     if (!detail.empty())
@@ -343,36 +344,41 @@ void LogReader::Fail(int lineNo, int charPos, const wxString& detail)
     throw ParseError(message);
 }
 
-void LogReader::Check(bool condition, const wxString& detail)
+void LogReader::Fail(const char* detail)
 {
-    if (!condition)
-        Fail(m_lineNo, CharPosition(m_charPos), detail);
+    Throw(m_lineNo, CharPosition(m_charPos), *detail ? Tr(detail) : wxString());
 }
 
-void LogReader::Check(const FieldPos& pos, bool condition, const wxString& detail)
+void LogReader::Fail(const FieldPos& pos, const char* detail)
 {
-    if (!condition)
-        Fail(pos.lineNo, pos.charPos, detail);
+    Throw(pos.lineNo, pos.charPos, *detail ? Tr(detail) : wxString());
+}
+
+void LogReader::FailWith(const wxString& detail)
+{
+    Throw(m_lineNo, CharPosition(m_charPos), detail);
 }
 
 void LogReader::Expect(const char* keyword)
 {
     if (!FieldIs(keyword))
-        Check(false, wxString::Format(Tr("%s expected"), keyword));
+        FailWith(wxString::Format(Tr("%s expected"), keyword));
 }
 
-namespace {
-wxString TypedDetail(bool empty, const char* kind)
+void LogReader::FailTyped(const FieldPos* pos, bool empty, const char* kind)
 {
-    return wxString::Format(empty ? Tr("%s expected") : Tr("invalid %s"), Tr(kind));
+    // "invalid number" for a text that is not one, "number expected" for none.
+    const wxString detail = wxString::Format(empty ? Tr("%s expected") : Tr("invalid %s"), Tr(kind));
+    if (pos)
+        Throw(pos->lineNo, pos->charPos, detail);
+    Throw(m_lineNo, CharPosition(m_charPos), detail);
 }
-} // namespace
 
 double LogReader::ReadNumber()
 {
     double v = 0;
     if (!ParseNumber(m_field, v))
-        Check(false, TypedDetail(m_field.empty(), "number"));
+        FailTyped(nullptr, m_field.empty(), wxTRANSLATE("number"));
     return v;
 }
 
@@ -384,25 +390,27 @@ double LogReader::ReadNumber(const FieldPos& pos)
         const wxScopedCharBuffer ascii = pos.field.ToAscii();
         ok = ParseNumber(std::string_view(ascii.data(), ascii.length()), v);
     }
-    Check(pos, ok, TypedDetail(pos.field.empty(), "number"));
+    if (!ok)
+        FailTyped(&pos, pos.field.empty(), wxTRANSLATE("number"));
     return v;
 }
 
 void LogReader::ReadTime(wxDateTime& dt)
 {
-    if (!ParseDateTimeText(Field(), "%H:%M:%S", dt))
-        Check(false, TypedDetail(m_field.empty(), "time"));
+    if (!ParseDateTimeText(Field(), wxS("%H:%M:%S"), dt))
+        FailTyped(nullptr, m_field.empty(), wxTRANSLATE("time"));
 }
 
 void LogReader::ReadDate(wxDateTime& dt, const wxString& pattern)
 {
     if (!ParseDateTimeText(Field(), pattern, dt))
-        Check(false, TypedDetail(m_field.empty(), "date"));
+        FailTyped(nullptr, m_field.empty(), wxTRANSLATE("date"));
 }
 
 void LogReader::ReadDate(const FieldPos& pos, wxDateTime& dt, const wxString& pattern)
 {
-    Check(pos, ParseDateTimeText(pos.field, pattern, dt), TypedDetail(pos.field.empty(), "date"));
+    if (!ParseDateTimeText(pos.field, pattern, dt))
+        FailTyped(&pos, pos.field.empty(), wxTRANSLATE("date"));
 }
 
 FieldPos LogReader::Position()

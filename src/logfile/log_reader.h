@@ -108,8 +108,21 @@ public:
     /// Keyword of the line's first field, as last recognised (not updated once at the end).
     Keyword FirstKeyword() const { return m_firstKeyword; }
 
-    void Check(bool condition, const wxString& detail);
-    void Check(const FieldPos& pos, bool condition, const wxString& detail);
+    /// Throws the positioned ParseError with the detail (a program text,
+    /// translated only when it is needed) when the condition is false.
+    void Check(bool condition, const char* detail)
+    {
+        if (!condition)
+            Fail(detail);
+    }
+    void Check(const FieldPos& pos, bool condition, const char* detail)
+    {
+        if (!condition)
+            Fail(pos, detail);
+    }
+    [[noreturn]] void Fail(const char* detail);
+    [[noreturn]] void Fail(const FieldPos& pos, const char* detail);
+    [[noreturn]] void FailWith(const wxString& detail);
     void Expect(const char* keyword);
     double ReadNumber();
     double ReadNumber(const FieldPos& pos);
@@ -158,7 +171,8 @@ private:
     std::string_view NextToken();
     bool LineIsUtf8();
     int CharPosition(int bytePos);
-    [[noreturn]] void Fail(int lineNo, int charPos, const wxString& detail);
+    [[noreturn]] void Throw(int lineNo, int charPos, const wxString& detail);
+    [[noreturn]] void FailTyped(const FieldPos* pos, bool empty, const char* kind);
 
     std::shared_ptr<wxInputStream> m_input;
     char m_buf[4096];

@@ -5,6 +5,7 @@
 #include "translate.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -30,14 +31,20 @@ bool FieldValue::IsNumber() const
         const wxString stripped = TrimText(m_text);
         const int dot = stripped.Find('.');
         int precision;
-        wxString pattern;
-        if (m_fixed) {
+        if (m_fixed)
             precision = dot == wxNOT_FOUND ? 0 : int(stripped.length()) - dot - 1;
-            m_formatted = wxString::Format("%.*f", precision, v);
-        } else {
+        else
             precision = int(stripped.length()) - (dot == wxNOT_FOUND ? 0 : 1);
-            m_formatted = wxString::Format("%.*g", precision, v);
-        }
+        // The C library's formatting in the process locale: its decimal
+        // separator follows the user-interface language.
+        char buf[512];
+        const int n = std::snprintf(buf, sizeof buf, m_fixed ? "%.*f" : "%.*g", precision, v);
+        if (n >= 0 && size_t(n) < sizeof buf)
+            m_formatted = IsAscii(std::string_view(buf, size_t(n)))
+                              ? DecodeBytes(std::string_view(buf, size_t(n)), true)
+                              : wxString(buf, wxConvLibc, size_t(n));
+        else
+            m_formatted = wxString::Format(m_fixed ? "%.*f" : "%.*g", precision, v);
     } else {
         m_number = kNaN;
         m_formatted = TrLog(m_text);

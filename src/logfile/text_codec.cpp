@@ -78,7 +78,9 @@ bool IsValidUtf8(std::string_view bytes)
 
 wxString DecodeBytes(std::string_view bytes, bool utf8)
 {
-    std::wstring out;
+    // Decoded into a reused buffer, so the result is allocated once.
+    thread_local std::wstring out;
+    out.clear();
     out.reserve(bytes.size());
     auto p = reinterpret_cast<const unsigned char*>(bytes.data());
     auto end = p + bytes.size();
@@ -104,7 +106,7 @@ wxString DecodeBytes(std::string_view bytes, bool utf8)
             p += len;
         }
     }
-    return wxString(out);
+    return wxString(out.data(), out.size());
 }
 
 wxString DecodeLine(std::string_view bytes)
