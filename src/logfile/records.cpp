@@ -100,9 +100,13 @@ MarkColumn::MarkColumn(MarkTablePtr table) : m_table(std::move(table)) {}
 
 uint32_t MarkColumn::IdAt(size_t row) const
 {
-    auto it = std::lower_bound(m_marked.begin(), m_marked.end(), row,
-                               [](const Cell& c, size_t r) { return c.row < r; });
-    return it == m_marked.end() || it->row != row ? 0 : it->id;
+    // The last run that starts at or before the row.
+    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), row,
+                               [](size_t r, const Run& run) { return r < run.row; });
+    if (it == m_runs.begin())
+        return 0;
+    --it;
+    return row - it->row < it->count ? it->id : 0;
 }
 
 const wxString& MarkColumn::operator[](size_t row) const
@@ -114,8 +118,13 @@ const wxString& MarkColumn::operator[](size_t row) const
 
 void MarkColumn::PushMark(uint32_t id)
 {
-    if (id != 0)
-        m_marked.push_back({uint32_t(m_rows), id});
+    if (id != 0) {
+        if (!m_runs.empty() && m_runs.back().id == id &&
+            m_runs.back().row + m_runs.back().count == m_rows)
+            ++m_runs.back().count;
+        else
+            m_runs.push_back({uint32_t(m_rows), 1, id});
+    }
     ++m_rows;
 }
 

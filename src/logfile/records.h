@@ -114,7 +114,8 @@ private:
 using MarkTablePtr = std::shared_ptr<MarkTable>;
 
 /// The marks of one column: one text per row, empty for rows that hold a number.
-/// Only the rows with a non-empty mark take memory.
+/// Only rows with a non-empty mark take memory, and a run of rows with the same
+/// mark (a sensor reporting "---" for hours) takes it once.
 class MarkColumn
 {
 public:
@@ -127,18 +128,19 @@ public:
 
     void PushEmpty() { ++m_rows; }
     void PushMark(uint32_t id);
-    /// How many rows hold a non-empty mark.
-    size_t MarkedCount() const { return m_marked.size(); }
+    /// How many runs of rows with the same non-empty mark the column holds.
+    size_t RunCount() const { return m_runs.size(); }
     const MarkTablePtr& Table() const { return m_table; }
 
 private:
-    struct Cell
+    struct Run
     {
-        uint32_t row;
+        uint32_t row; ///< first row
+        uint32_t count;
         uint32_t id;
     };
     MarkTablePtr m_table;
-    std::vector<Cell> m_marked;
+    std::vector<Run> m_runs;
     size_t m_rows = 0;
 };
 

@@ -301,7 +301,7 @@ TEST(LoadLogFile, LargeTablesLoadFromPlainAndCompressedFiles)
         EXPECT_EQ(d.columns[1].marks[5 + 997], "E05");
         EXPECT_EQ(d.columns[0].min, 0);
         EXPECT_EQ(d.columns[0].max, rows - 1 + 0.25);
-        EXPECT_EQ(d.columns[0].marks.MarkedCount(), size_t((rows - 5 + 996) / 997)) << name;
+        EXPECT_EQ(d.columns[0].marks.RunCount(), size_t((rows - 5 + 996) / 997)) << name;
     }
 }
 

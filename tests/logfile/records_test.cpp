@@ -133,8 +133,30 @@ TEST(MarkColumn, GivesEachRowItsMark)
     EXPECT_EQ(column[2], "");
     EXPECT_EQ(column[3], "n/a");
     EXPECT_EQ(column[4], "");
-    EXPECT_EQ(column.MarkedCount(), 2u) << "only rows with a non-empty mark take memory";
+    EXPECT_EQ(column.RunCount(), 2u) << "only rows with a non-empty mark take memory";
     EXPECT_EQ(&column[1], &table->Text(dash.first)) << "cells share the table's text";
+}
+
+TEST(MarkColumn, ARunOfOneMarkIsStoredOnce)
+{
+    auto table = std::make_shared<MarkTable>();
+    const uint32_t dash = table->Add("---").first;
+    const uint32_t e05 = table->Add("E05").first;
+    MarkColumn column(table);
+    // rows: 0 number, 1-1000 "---", 1001 "E05", 1002 number, 1003-1004 "---"
+    column.PushEmpty();
+    for (int i = 0; i < 1000; ++i)
+        column.PushMark(dash);
+    column.PushMark(e05);
+    column.PushEmpty();
+    column.PushMark(dash);
+    column.PushMark(dash);
+    EXPECT_EQ(column.RunCount(), 3u);
+    const std::vector<std::pair<size_t, const char*>> expected = {
+        {0, ""}, {1, "---"}, {500, "---"}, {1000, "---"}, {1001, "E05"},
+        {1002, ""}, {1003, "---"}, {1004, "---"}, {1005, ""}};
+    for (const auto& [row, text] : expected)
+        EXPECT_EQ(column[row], text) << "row " << row;
 }
 
 TEST(DataColumn, MinAndMaxFollowTheNumbersOnly)
