@@ -12,6 +12,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -96,6 +97,7 @@ bool LogReader::Refill()
 
 std::string_view LogReader::ReadRawLine()
 {
+    m_overlong = false;
     if (m_bufPos < m_bufEnd) {
         const char* begin = m_buf + m_bufPos;
         const void* nl = std::memchr(begin, '\n', m_bufEnd - m_bufPos);
@@ -106,7 +108,10 @@ std::string_view LogReader::ReadRawLine()
             return std::string_view(begin, end - begin);
         }
     }
-    m_spill.assign(m_buf + m_bufPos, m_bufEnd - m_bufPos);
+    m_spill.clear();
+    m_tailChecksum = 1;
+    m_tailLength = 0;
+    KeepSpill(m_buf + m_bufPos, m_bufEnd - m_bufPos);
     m_bufPos = m_bufEnd;
     for (;;) {
         if (!Refill()) {
@@ -116,13 +121,26 @@ std::string_view LogReader::ReadRawLine()
         const void* nl = std::memchr(m_buf, '\n', m_bufEnd);
         if (nl) {
             const size_t n = static_cast<const char*>(nl) + 1 - m_buf;
-            m_spill.append(m_buf, n);
+            KeepSpill(m_buf, n);
             m_bufPos = n;
             m_rawInBuffer = false;
             return m_spill;
         }
-        m_spill.append(m_buf, m_bufEnd);
+        KeepSpill(m_buf, m_bufEnd);
         m_bufPos = m_bufEnd;
+    }
+}
+
+void LogReader::KeepSpill(const char* data, size_t size)
+{
+    const size_t room = kMaxLineBytes > m_spill.size() ? kMaxLineBytes - m_spill.size() : 0;
+    const size_t kept = std::min(room, size);
+    m_spill.append(data, kept);
+    if (kept < size) {
+        m_overlong = true;
+        m_tailChecksum = uint32_t(adler32_z(m_tailChecksum,
+                                            reinterpret_cast<const Bytef*>(data + kept), size - kept));
+        m_tailLength += size - kept;
     }
 }
 
@@ -208,14 +226,28 @@ void LogReader::NextLine()
             m_firstKeyword = Keyword::None;
         }
         if (m_firstKeyword != Keyword::End) {
-            if (m_byteCount != 0 || m_firstKeyword == Keyword::Header)
+            if (m_byteCount != 0 || m_firstKeyword == Keyword::Header) {
                 CountBytes(raw);
+                if (m_overlong) {
+                    FlushChecksum();
+                    m_checksum = uint32_t(adler32_combine64(m_checksum, m_tailChecksum,
+                                                            z_off64_t(m_tailLength)));
+                    m_byteCount += uint32_t(m_tailLength);
+                }
+            }
         } else {
             m_atEnd = true;
             CheckEndLine();
         }
     }
     ResetTokenizer();
+    if (m_overlong && !m_atEnd) {
+        // Nothing of the line is used: it cannot be read as it was written.
+        const int position = CharPosition(int(m_line.size()));
+        m_line = std::string_view();
+        m_firstKeyword = Keyword::None;
+        Throw(m_lineNo, position, Tr(wxTRANSLATE("line too long")));
+    }
 }
 
 void LogReader::CheckEndLine()

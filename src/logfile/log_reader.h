@@ -32,6 +32,10 @@ struct FieldPos
 class LogReader
 {
 public:
+    /// Longest line kept: far past anything the format holds (a row of a
+    /// thousand channels is some tens of kilobytes). A longer line fails.
+    static constexpr size_t kMaxLineBytes = size_t(16) << 20;
+
     /// Block keywords that end a run of unrecognised lines.
     enum class Keyword
     {
@@ -165,6 +169,7 @@ private:
     std::string_view ReadRawLine();
     bool Refill();
     void CountBytes(std::string_view raw);
+    void KeepSpill(const char* data, size_t size);
     void FlushChecksum();
     void CheckEndLine();
     void ResetTokenizer();
@@ -180,6 +185,11 @@ private:
     size_t m_bufEnd = 0;
     std::string m_spill; // a line that crossed a buffer refill
     bool m_rawInBuffer = false; // whether the last raw line lies in m_buf
+    // A line longer than any the format can hold keeps only its beginning in
+    // memory; the rest is still counted and checksummed, then the line fails.
+    bool m_overlong = false;
+    uint32_t m_tailChecksum = 1; // Adler-32 of the bytes past the kept part
+    uint64_t m_tailLength = 0;
 
     int m_lineNo = 0;
     int m_charPos = 0; // in bytes of m_line; -1 when there is none

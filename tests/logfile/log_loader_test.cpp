@@ -1,4 +1,5 @@
 #include "log_loader.h"
+#include "log_reader.h"
 #include "log_settings.h"
 #include "test_support.h"
 
@@ -381,6 +382,32 @@ TEST(LoadLogFile, CutOffTrailerIsAReadErrorWhateverTheTextLength)
         EXPECT_FALSE(out.ok) << "text of " << size << " bytes, trailer cut off";
         EXPECT_TRUE(out.errors.empty()) << size;
     }
+}
+
+// A line longer than the reader keeps: its data set fails, the bytes still
+// count towards the end line, and memory stays bounded however long it is.
+TEST(LoadLogFile, OverlongLinesFailTheirDataSetOnly)
+{
+    VendorScope vendor("Acme");
+    TempDir dir;
+    const std::string huge(LogReader::kMaxLineBytes + 1000, '7');
+    const std::string text =
+        WithEnd(Replace(Tagged("T01"), "---,\n", huge + ",\n") + Tagged("T02"));
+    WriteBytes(dir.Path() / "long.log", text);
+    const Loaded out = Load(dir.File("long.log"));
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(Tags(*out.list), std::vector<wxString>{"T02"});
+    ASSERT_EQ(out.errors.size(), 2u) << "the error and the summary, no integrity message";
+    EXPECT_EQ(out.errors[0], wxString::Format("parse error line 20 character %zu, line too long",
+                                              LogReader::kMaxLineBytes + 1));
+
+    // Without a line feed the file is simply cut short, compressed or not.
+    const std::string zeros(2 * LogReader::kMaxLineBytes, '\0');
+    WriteBytes(dir.Path() / "zeros.gz", Gzip(zeros));
+    const Loaded bomb = Load(dir.File("zeros.gz"));
+    ASSERT_TRUE(bomb.ok);
+    ASSERT_FALSE(bomb.errors.empty());
+    EXPECT_EQ(bomb.errors[0], "file truncated at line 1");
 }
 
 TEST(WrapText, FillsLinesUpToSixtyCharacters)
