@@ -303,12 +303,12 @@ bool LogReader::ReadNumberRow(double* values, size_t count)
     const char* p = m_line.data();
     const char* end = p + m_line.size();
     for (size_t i = 0; i < count; ++i) {
-        while (p < end && IsFieldSpace(*p))
+        while (p < end && IsTrimSpace(*p))
             ++p;
         p = ScanNumberTerminated(p, values[i]);
         if (!p)
             return false;
-        while (p < end && IsFieldSpace(*p))
+        while (p < end && IsTrimSpace(*p))
             ++p;
         if (i + 1 < count) {
             if (p >= end || *p != ',')

@@ -8,6 +8,7 @@
 // measurement rows (almost all of a file) never pass through wide strings.
 
 #include "records.h"
+#include "text_codec.h"
 
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
@@ -86,9 +87,9 @@ public:
             m_tokPos = n;
             m_lastDelim = false;
         }
-        while (b < e && IsFieldSpace(line[b]))
+        while (b < e && IsTrimSpace(line[b]))
             ++b;
-        while (e > b && IsFieldSpace(line[e - 1]))
+        while (e > b && IsTrimSpace(line[e - 1]))
             --e;
         m_field = std::string_view(line + b, e - b);
     }
@@ -161,10 +162,6 @@ public:
     void SetDataSetStartLine(int line) { m_dataSetStartLine = line; }
 
 private:
-    static bool IsFieldSpace(char c)
-    {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    }
     [[noreturn]] void FailNoField();
     std::string_view ReadRawLine();
     bool Refill();

@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include "text_codec.h" // IsTrimSpace: the blanks a stream skips are the ones lines are trimmed of
+
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -12,11 +14,6 @@
 #include <string>
 
 namespace {
-
-bool IsStreamSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -127,7 +124,7 @@ bool ParseNumber(std::string_view text, double& out)
 {
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end && IsStreamSpace(*p))
+    while (p < end && IsTrimSpace(*p))
         ++p;
     double v;
     const char* stop = ScanNumber(p, end, v);
