@@ -1,6 +1,6 @@
 #include "number_text.h"
 
-#include "text_codec.h" // IsTrimSpace: the blanks a stream skips are the ones lines are trimmed of
+#include "text_codec.h"
 
 #include <cerrno>
 #include <charconv>
