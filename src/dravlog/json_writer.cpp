@@ -31,29 +31,16 @@ void JsonWriter::Separator()
     m_needComma = true;
 }
 
-void JsonWriter::BeginObject()
+void JsonWriter::Open(char bracket)
 {
     Separator();
-    m_buf += '{';
+    m_buf += bracket;
     m_needComma = false;
 }
 
-void JsonWriter::EndObject()
+void JsonWriter::Close(char bracket)
 {
-    m_buf += '}';
-    m_needComma = true;
-}
-
-void JsonWriter::BeginArray()
-{
-    Separator();
-    m_buf += '[';
-    m_needComma = false;
-}
-
-void JsonWriter::EndArray()
-{
-    m_buf += ']';
+    m_buf += bracket;
     m_needComma = true;
 }
 

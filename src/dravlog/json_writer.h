@@ -17,10 +17,10 @@ public:
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
 
-    void BeginObject();
-    void EndObject();
-    void BeginArray();
-    void EndArray();
+    void BeginObject() { Open('{'); }
+    void EndObject() { Close('}'); }
+    void BeginArray() { Open('['); }
+    void EndArray() { Close(']'); }
     void Key(const char* key);
     void String(const wxString& text);
     void Number(double value);
@@ -32,6 +32,8 @@ public:
     bool Flush();
 
 private:
+    void Open(char bracket);
+    void Close(char bracket);
     void Separator();
     void Raw(std::string_view text);
 

@@ -7,7 +7,6 @@
 
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/stdpaths.h>
 
 #include <cstdio>
 #include <cstring>
@@ -104,7 +103,7 @@ int main(int argc, char** argv)
     // The tool belongs to the desktop program's installation and reads its
     // resource archive, so that file naming and messages are the same.
     StartupInfo startup;
-    if (!InitInstallation(wxStandardPaths::Get().GetExecutablePath(), "dravdata", startup))
+    if (!InitInstallation(RunningExecutablePath(), "dravdata", startup))
         return 2;
 
     if (command == "check")

@@ -369,7 +369,6 @@ size_t LogOutputStream::OnSysWrite(const void* buffer, size_t size)
         m_lasterror = wxSTREAM_WRITE_ERROR;
         return 0;
     }
-    m_taken += size;
     return size;
 }
 

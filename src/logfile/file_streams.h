@@ -115,9 +115,6 @@ public:
     bool Commit();
     /// errno of the first failure (0 when none, or when compression failed).
     int Error() const { return m_file.Error(); }
-    /// Bytes taken before compression.
-    uint64_t BytesTaken() const { return m_taken; }
-    bool Compressed() const { return m_compress; }
 
 protected:
     size_t OnSysWrite(const void* buffer, size_t size) override;
@@ -130,6 +127,5 @@ private:
     bool m_zInit = false;
     z_stream m_z{};
     std::vector<unsigned char> m_out;
-    uint64_t m_taken = 0;
     bool m_committed = false;
 };

@@ -109,11 +109,6 @@ wxString DecodeBytes(std::string_view bytes, bool utf8)
     return wxString(out.data(), out.size());
 }
 
-wxString DecodeLine(std::string_view bytes)
-{
-    return DecodeBytes(bytes, IsValidUtf8(bytes));
-}
-
 size_t CharCount(std::string_view bytes, size_t byteCount, bool utf8)
 {
     if (byteCount > bytes.size())

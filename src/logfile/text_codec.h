@@ -16,8 +16,6 @@ bool IsAscii(std::string_view bytes);
 
 /// Decodes bytes of a line whose encoding was decided for the whole line.
 wxString DecodeBytes(std::string_view bytes, bool utf8);
-/// Decodes a line: UTF-8 when valid, Windows-1252 otherwise.
-wxString DecodeLine(std::string_view bytes);
 
 /// Number of characters in the first `byteCount` bytes of a line in the given encoding.
 size_t CharCount(std::string_view bytes, size_t byteCount, bool utf8);
