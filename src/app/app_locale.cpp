@@ -1,0 +1,23 @@
+#include "app_locale.h"
+
+#include "placeholders.h"
+#include "translate.h"
+
+#include <wx/log.h>
+#include <wx/translation.h>
+
+void Locale::Start(const wxString& base)
+{
+    {
+        wxLogNull quiet; // an unsupported system language is not an error here
+        Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
+        AddCatalog(base + "-log");
+        AddCatalog(base);
+    }
+    SetTranslator(&Locale::Translate);
+}
+
+wxString Locale::Translate(const wxString& text, const wxString& domain)
+{
+    return ProgramExpander().Expand(wxGetTranslation(text, domain));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <wx/frame.h>
+
+class DetailBook;
+class wxDocument;
+class wxView;
+
+/// A data-set window: one data set on the pages of its own notebook. It
+/// stays hidden until its view posts the show event.
+class ChildFrame : public wxFrame
+{
+public:
+    ChildFrame(wxDocument* doc, wxView* view);
+    ~ChildFrame() override;
+
+    DetailBook* Book() const { return m_book; }
+    wxView* View() const { return m_view; }
+
+protected:
+    /// Commands go to the window's own view (and its document) first.
+    bool TryBefore(wxEvent& event) override;
+
+private:
+    void OnClose(wxCloseEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnPreviewToggle(wxCommandEvent& event);
+    void OnPreviewAll(wxCommandEvent& event);
+    void OnUpdatePreview(wxUpdateUIEvent& event);
+    void OnPageClosed(wxEvent& event);
+
+    DetailBook* m_book = nullptr;
+    wxDocument* m_doc;
+    wxView* m_view;
+};

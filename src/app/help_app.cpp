@@ -1,0 +1,67 @@
+#include "help_app.h"
+
+#include "help_pages.h"
+#include "help_provider.h"
+
+#include <wx/cshelp.h>
+#include <wx/html/helpctrl.h>
+#include <wx/menu.h>
+#include <wx/xrc/xmlres.h>
+
+HelpEnabledApp::HelpEnabledApp()
+{
+    Bind(wxEVT_MENU, &HelpEnabledApp::OnHelpContents, this, wxID_HELP_CONTENTS);
+    for (int i = 1; i <= 9; ++i)
+        Bind(wxEVT_MENU, &HelpEnabledApp::OnHelpTopic, this, wxXmlResource::GetXRCID(wxString::Format("cmd_help%d", i)));
+    Bind(wxEVT_HELP, &HelpEnabledApp::OnHelp, this);
+}
+
+HelpEnabledApp::~HelpEnabledApp() = default;
+
+void HelpEnabledApp::StartHelp(const wxString& bookPath)
+{
+    if (bookPath.empty())
+        return;
+    auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+    if (!help->Initialize(bookPath))
+        return;
+    m_help = std::move(help);
+    delete wxHelpProvider::Set(new DravHelpProvider(m_help.get()));
+}
+
+void HelpEnabledApp::StopHelp()
+{
+    if (!m_help)
+        return;
+    m_help->Quit();
+    // The provider stays installed but has nothing to show from now on.
+    if (auto* provider = dynamic_cast<wxHelpControllerHelpProvider*>(wxHelpProvider::Get()))
+        provider->SetHelpController(nullptr);
+    m_help.reset();
+}
+
+void HelpEnabledApp::OnHelpContents(wxCommandEvent&)
+{
+    if (m_help)
+        m_help->DisplayContents();
+}
+
+void HelpEnabledApp::OnHelpTopic(wxCommandEvent& event)
+{
+    auto* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
+    if (!m_help || !menu)
+        return;
+    const wxMenuItem* item = menu->FindItem(event.GetId());
+    if (!item) {
+        wxMenuBar* bar = menu->GetMenuBar();
+        item = bar ? bar->FindItem(event.GetId()) : nullptr;
+    }
+    if (item)
+        ShowHelpSection(m_help.get(), HelpPageForLabel(item->GetItemLabel()));
+}
+
+void HelpEnabledApp::OnHelp(wxHelpEvent&)
+{
+    if (m_help)
+        m_help->DisplayContents();
+}

@@ -1,0 +1,3 @@
+#include "dravdata_app.h"
+
+wxIMPLEMENT_APP(DravDataApp);

@@ -1,0 +1,285 @@
+#include "main_frame.h"
+
+#include "about_dlg.h"
+#include "app_icons.h"
+#include "config_keys.h"
+#include "detail_book.h"
+#include "doc_tree_data.h"
+#include "dravdata_view.h"
+#include "file_drop_target.h"
+#include "frame_commands.h"
+#include "frame_geometry.h"
+#include "main_window.h"
+#include "resource_texts.h"
+#include "translate.h"
+
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
+#include <wx/xrc/xmlres.h>
+
+namespace {
+
+// Commands whose work is not part of the program yet; they stay disabled.
+constexpr const char* kNotYetBuilt[] = {
+    "wxID_PREFERENCES", "cmd_options_serial", "wxID_DOWN", "cmd_terminal", "cmd_export",
+    "wxID_PROPERTIES",  "cmd_open",           "cmd_delete", "cmd_copy",    "cmd_move",
+};
+
+int CommandId(const char* name)
+{
+    return wxXmlResource::GetXRCID(name);
+}
+
+} // namespace
+
+MainFrame::MainFrame(wxDocManager* manager)
+{
+    // The resource creates the frame itself; the document manager is what
+    // the base class's own creation would have remembered.
+    m_docManager = manager;
+    SetMainWindow(this);
+
+    m_loaded = wxXmlResource::Get()->LoadFrame(this, nullptr, "frame_main");
+    if (!m_loaded)
+        return;
+    ExpandResourceTexts(this);
+    SetIcons(AppIcons());
+
+    m_aui.SetDockSizeConstraint(0.3, 0.6);
+    m_aui.SetManagedWindow(this);
+    AddPanes();
+
+    m_book = new DetailBook(this);
+    m_book->SetStatusTextSink([this](const wxString& text) {
+        if (GetStatusBar() && GetStatusBar()->GetFieldsCount() > 1)
+            SetStatusText(text, 1);
+    });
+    ApplyDetailSettings();
+
+    const long height = cfg::height.Read();
+    const long width = cfg::width.Read();
+    const wxSize size = InitialFrameSize(width, height, wxGetClientDisplayRect());
+    m_aui.AddPane(m_book, wxAuiPaneInfo()
+                              .Name("detail")
+                              .Caption(Tr("Data Set Details"))
+                              .Bottom()
+                              .BestSize(size.x, size.y / 2));
+    PlaceFrame(this, size);
+
+    if (wxMenuBar* bar = GetMenuBar()) {
+        if (bar->GetMenuCount() > 0 && manager->GetFileHistory())
+            manager->GetFileHistory()->UseMenu(bar->GetMenu(0));
+    }
+
+    m_aui.Update();
+    m_defaultLayout = m_aui.SavePerspective();
+    if (cfg::perspective_ver.Read() == cfg::LayoutVersion) {
+        m_aui.LoadPerspective(cfg::perspective.Read(), true);
+    }
+
+    SetDropTarget(new FileDropTarget(manager));
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
+    Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
+    Bind(wxEVT_TREE_SEL_CHANGED, &MainFrame::OnTreeSelChanged, this);
+    Bind(wxEVT_AUI_PANE_CLOSE, &MainFrame::OnPaneClose, this);
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
+    m_book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &MainFrame::OnPageClosed, this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { AboutDlg::Show(this); }, wxID_ABOUT);
+    for (const char* name : {"cmd_show_toolbar", "cmd_show_doctree"}) {
+        Bind(wxEVT_MENU, &MainFrame::OnShowPane, this, CommandId(name));
+        Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateShowPane, this, CommandId(name));
+    }
+    for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"}) {
+        Bind(wxEVT_MENU, &MainFrame::OnPreviewToggle, this, CommandId(name));
+        Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdatePreview, this, CommandId(name));
+    }
+    Bind(wxEVT_MENU, &MainFrame::OnPreviewAll, this, CommandId("cmd_preview_all"));
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdatePreview, this, CommandId("cmd_preview_all"));
+    Bind(wxEVT_MENU, &MainFrame::OnRestoreLayout, this, CommandId("cmd_restore_layout"));
+    for (const int id : {int(wxID_COPY), int(wxID_SELECTALL)}) {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ForwardToKeyWindow(m_book, e); }, id);
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { ForwardUpdateToKeyWindow(m_book, e); }, id);
+    }
+    for (const char* name : kNotYetBuilt)
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, CommandId(name));
+}
+
+MainFrame::~MainFrame()
+{
+    if (m_loaded) {
+        SaveSettings();
+        m_aui.UnInit();
+    }
+    if (MainWindow() == this)
+        SetMainWindow(nullptr);
+}
+
+void MainFrame::AddPanes()
+{
+    if (auto* toolBar = XRCCTRL(*this, "toolbar_main", wxToolBar)) {
+        // The docking manager places the tool bar, not the frame.
+        if (GetToolBar() == toolBar)
+            SetToolBar(nullptr);
+        m_aui.AddPane(toolBar, wxAuiPaneInfo()
+                                   .Name("tb")
+                                   .Caption("Toolbar")
+                                   .ToolbarPane()
+                                   .Top()
+                                   .LeftDockable(false)
+                                   .RightDockable(false));
+    }
+    if (wxWindow* tree = FindWindow("tree_docs")) {
+        m_aui.AddPane(tree, wxAuiPaneInfo()
+                                .Name("doctree")
+                                .Caption("Log Files")
+                                .Left()
+                                .BestSize(tree->ConvertDialogToPixels(wxSize(100, 120))));
+    }
+    if (wxWindow* list = FindWindow("list_main"))
+        m_aui.AddPane(list, wxAuiPaneInfo().Name("datasets").CenterPane());
+}
+
+void MainFrame::ApplyDetailSettings()
+{
+    m_book->SetShowGrid(cfg::plot_grid.Read());
+    if (cfg::preview_param.Read())
+        m_book->ShowParameterPage(true);
+    if (cfg::preview_table.Read())
+        m_book->ShowMeasurementPage(true);
+    if (cfg::preview_graph.Read())
+        m_book->ShowGraphPage(true);
+}
+
+void MainFrame::SaveSettings()
+{
+    const DetailCaptions& captions = Captions();
+    cfg::perspective_ver.Write(cfg::LayoutVersion);
+    cfg::perspective.Write(m_aui.SavePerspective());
+    cfg::preview_param.Write(m_book->KeyWindowByCaption(captions.parameters) != nullptr);
+    cfg::preview_table.Write(m_book->KeyWindowByCaption(captions.measurements) != nullptr);
+    cfg::preview_graph.Write(m_book->KeyWindowByCaption(captions.graph) != nullptr);
+    const wxSize size = GetSize();
+    cfg::width.Write(size.x);
+    cfg::height.Write(size.y);
+    cfg::plot_grid.Write(m_book->GetShowGrid());
+}
+
+void MainFrame::OnCloseWindow(wxCloseEvent& event)
+{
+    if (m_docManager && !m_docManager->Clear(!event.CanVeto())) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+void MainFrame::OnActivate(wxActivateEvent& event)
+{
+    if (event.GetActive()) {
+        if (auto* tree = XRCCTRL(*this, "tree_docs", wxTreeCtrl)) {
+            const wxTreeItemId selected = tree->GetSelection();
+            auto* data = selected.IsOk() ? dynamic_cast<DocTreeDataBase*>(tree->GetItemData(selected)) : nullptr;
+            if (data && data->View())
+                data->View()->Activate(true);
+        }
+    }
+    event.Skip();
+}
+
+void MainFrame::OnTreeSelChanged(wxTreeEvent& event)
+{
+    // Reaches the frame only when no view took it.
+    if (auto* tree = dynamic_cast<wxTreeCtrl*>(event.GetEventObject())) {
+        const wxTreeItemId item = event.GetItem();
+        auto* data = item.IsOk() ? dynamic_cast<DocTreeDataBase*>(tree->GetItemData(item)) : nullptr;
+        if (data && data->View())
+            data->View()->Activate(true);
+    }
+    event.Skip();
+}
+
+void MainFrame::OnPaneClose(wxAuiManagerEvent& event)
+{
+    if (event.GetPane() && event.GetPane()->name == "detail")
+        m_book->DeleteAllPages();
+    event.Skip();
+}
+
+void MainFrame::OnPageClosed(wxEvent& event)
+{
+    if (m_book->GetPageCount() == 0) {
+        m_aui.GetPane("detail").Hide();
+        m_aui.Update();
+    }
+    event.Skip();
+}
+
+void MainFrame::OnShowPane(wxCommandEvent& event)
+{
+    const char* pane = event.GetId() == CommandId("cmd_show_toolbar") ? "tb" : "doctree";
+    m_aui.GetPane(pane).Show(event.IsChecked());
+    m_aui.Update();
+}
+
+void MainFrame::OnUpdateShowPane(wxUpdateUIEvent& event)
+{
+    const char* pane = event.GetId() == CommandId("cmd_show_toolbar") ? "tb" : "doctree";
+    const wxAuiPaneInfo& info = m_aui.GetPane(pane);
+    event.Check(info.IsOk() && info.IsShown());
+}
+
+void MainFrame::OnPreviewToggle(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    const bool show = event.IsChecked();
+    if (id == CommandId("cmd_preview_param"))
+        m_book->ShowParameterPage(show);
+    else if (id == CommandId("cmd_preview_table"))
+        m_book->ShowMeasurementPage(show);
+    else
+        m_book->ShowGraphPage(show);
+    wxAuiPaneInfo& pane = m_aui.GetPane("detail");
+    if (show)
+        pane.Show();
+    else if (m_book->GetPageCount() == 0)
+        pane.Hide();
+    m_aui.Update();
+}
+
+void MainFrame::OnPreviewAll(wxCommandEvent&)
+{
+    m_book->ShowAllPages();
+    m_aui.GetPane("detail").Show();
+    m_aui.Update();
+}
+
+void MainFrame::OnUpdatePreview(wxUpdateUIEvent& event)
+{
+    const int id = event.GetId();
+    const DetailCaptions& captions = Captions();
+    if (id == CommandId("cmd_preview_param"))
+        event.Check(m_book->KeyWindowByCaption(captions.parameters) != nullptr);
+    else if (id == CommandId("cmd_preview_table"))
+        event.Check(m_book->KeyWindowByCaption(captions.measurements) != nullptr);
+    else if (id == CommandId("cmd_preview_graph"))
+        event.Check(m_book->KeyWindowByCaption(captions.graph) != nullptr);
+    else
+        event.Enable(!m_book->AllPagesShown());
+}
+
+void MainFrame::OnRestoreLayout(wxCommandEvent&)
+{
+    m_aui.LoadPerspective(m_defaultLayout, true);
+    m_book->ShowAllPages();
+    m_aui.GetPane("detail").Show();
+    m_aui.Update();
+}
+
+void MainFrame::OnCharHook(wxKeyEvent& event)
+{
+    HandleHelpKey(this, event);
+}

@@ -1,0 +1,3 @@
+#include "main_list_ctrl.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(MainListCtrl, wxListCtrl);

@@ -1,0 +1,3 @@
+#include "grid.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(Grid, wxGrid);

@@ -1,0 +1,3 @@
+#include "plot_ctrl.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(PlotCtrl, wxScrolledWindow);

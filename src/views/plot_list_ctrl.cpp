@@ -1,0 +1,3 @@
+#include "plot_list_ctrl.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(PlotListCtrl, wxListCtrl);
