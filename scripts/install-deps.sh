@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev zlib1g-dev
+  libwxgtk3.2-dev zlib1g-dev gettext
   googletest libgtest-dev
   xvfb xauth
 )

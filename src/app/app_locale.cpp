@@ -8,6 +8,9 @@
 
 void Locale::Start(const wxString& base)
 {
+    if (m_started)
+        return;
+    m_started = true;
     {
         wxLogNull quiet; // an unsupported system language is not an error here
         Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);

@@ -13,9 +13,13 @@ public:
 
     /// Initialises the system's default language (a failure leaves texts
     /// untranslated), then adds the catalogues base-log and base, and makes
-    /// Translate the program's text lookup.
+    /// Translate the program's text lookup. Only the first call does this:
+    /// the language is fixed for the run.
     void Start(const wxString& base);
 
     /// Catalogue lookup followed by placeholder expansion.
     static wxString Translate(const wxString& text, const wxString& domain);
+
+private:
+    bool m_started = false;
 };

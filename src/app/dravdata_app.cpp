@@ -89,9 +89,14 @@ bool DravDataApp::OnInit()
 
 bool DravDataApp::Startup()
 {
-    if (m_info.layout.exe.empty())
-        BeginInstallation(m_exePath.empty() ? RunningExecutablePath() : m_exePath, wxString(), m_info);
-    wxInitAllImageHandlers();
+    if (m_exePath.empty())
+        m_exePath = RunningExecutablePath();
+    if (m_info.layout.exe != m_exePath) {
+        m_info = StartupInfo();
+        BeginInstallation(m_exePath, wxString(), m_info);
+    }
+    static const bool imageHandlers = (wxInitAllImageHandlers(), true);
+    (void)imageHandlers;
     RegisterControlClasses();
 
     if (!FinishInstallation(m_info)) {

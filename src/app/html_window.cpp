@@ -4,6 +4,7 @@
 
 #include <wx/fs_mem.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/xrc/xmlres.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(HtmlWindow, wxHtmlWindow);
@@ -27,7 +28,11 @@ wxHtmlOpeningStatus HtmlWindow::OnOpeningURL(wxHtmlURLType type, const wxString&
         if (m_images.count(name) == 0 && dot != wxNOT_FOUND) {
             wxImageHandler* handler = wxImage::FindHandler(name.Mid(dot + 1), wxBITMAP_TYPE_ANY);
             if (handler) {
-                const wxBitmap bitmap = wxXmlResource::Get()->LoadBitmap(name);
+                wxBitmap bitmap;
+                {
+                    wxLogNull quiet; // a missing picture shows as such, without a message
+                    bitmap = wxXmlResource::Get()->LoadBitmap(name);
+                }
                 if (bitmap.IsOk()) {
                     wxMemoryFSHandler::AddFile(name, bitmap, handler->GetType());
                     m_images.insert(name);

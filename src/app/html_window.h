@@ -10,6 +10,7 @@ class HtmlWindow : public wxHtmlWindow
 {
 public:
     HtmlWindow() = default;
+    explicit HtmlWindow(wxWindow* parent) : wxHtmlWindow(parent) {}
     ~HtmlWindow() override;
 
     bool SetPage(const wxString& source) override;

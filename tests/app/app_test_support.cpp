@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/init.h>
-#include <wx/wfstream.h>
-#include <wx/zipstrm.h>
 
-#include <fstream>
-#include <random>
+#include <memory>
 
 namespace {
 
@@ -27,31 +24,3 @@ private:
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 } // namespace
-
-void WriteZip(const wxString& path, const ZipMembers& members)
-{
-    wxFFileOutputStream file(path);
-    ASSERT_TRUE(file.IsOk());
-    wxZipOutputStream zip(file);
-    for (const auto& [name, content] : members) {
-        ASSERT_TRUE(zip.PutNextEntry(wxString::FromUTF8(name)));
-        zip.Write(content.data(), content.size());
-    }
-    ASSERT_TRUE(zip.Close());
-}
-
-LogCapture::LogCapture()
-{
-    m_previous = wxLog::SetActiveTarget(this);
-}
-
-LogCapture::~LogCapture()
-{
-    wxLog::SetActiveTarget(m_previous);
-}
-
-void LogCapture::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&)
-{
-    messages.push_back(msg);
-    levels.push_back(level);
-}

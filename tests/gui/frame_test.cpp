@@ -1,0 +1,144 @@
+#include "shell_fixture.h"
+
+#include "config_keys.h"
+#include "detail_book.h"
+#include "drav_status_bar.h"
+#include "frame_geometry.h"
+#include "main_frame.h"
+#include "user_settings.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/xrc/xmlres.h>
+
+namespace {
+
+void SendCommand(wxWindow* frame, const char* name, int checked = -1)
+{
+    wxCommandEvent event(wxEVT_MENU, XRCID(name));
+    if (checked >= 0)
+        event.SetInt(checked);
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+}
+
+bool PaneShown(MainFrame* frame, const char* name)
+{
+    return frame->Aui().GetPane(name).IsShown();
+}
+
+TEST(FrameGeometry, InitialSizeAndKeepingOnDisplay)
+{
+    const wxRect display(0, 0, 1280, 1024);
+    EXPECT_EQ(InitialFrameSize(0, 0, display), wxSize(960, 768));
+    EXPECT_EQ(InitialFrameSize(800, 0, display), wxSize(800, 0));
+    EXPECT_EQ(InitialFrameSize(1001, 701, wxRect(0, 0, 1001, 701)), wxSize(1001, 701));
+    EXPECT_EQ(InitialFrameSize(0, 0, wxRect(0, 0, 1001, 701)), wxSize(750, 525));
+
+    struct Case { wxPoint position; wxSize size; wxRect area; wxPoint expected; };
+    const Case cases[] = {
+        {{100, 100}, {800, 600}, display, {100, 100}},    // fits: stays
+        {{600, 500}, {800, 600}, display, {479, 423}},    // moved up and left, one pixel inside
+        {{0, 0}, {2000, 1500}, display, {-721, -477}},    // wider than the display: left part off it
+        {{-50, -50}, {800, 600}, display, {-50, -50}},    // never moved right or down
+        {{900, 900}, {300, 200}, wxRect(100, 50, 1000, 800), {799, 649}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepOnDisplay(c.position, c.size, c.area), c.expected) << c.position.x << "," << c.position.y;
+}
+
+TEST_F(ShellTest, LayoutIsStoredAndRestoredOnlyWithItsVersion)
+{
+    ASSERT_TRUE(Start());
+    SendCommand(App().Frame(), "cmd_show_doctree", 0);
+    EXPECT_FALSE(PaneShown(App().Frame(), "doctree"));
+    Stop();
+    EXPECT_EQ(cfg::perspective_ver.Read(), "v1.0");
+    const wxString hiddenTree = cfg::perspective.Read();
+    CloseUserSettings();
+
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(PaneShown(App().Frame(), "doctree"));
+    // Restoring the layout returns to the one built in code.
+    SendCommand(App().Frame(), "cmd_restore_layout");
+    EXPECT_TRUE(PaneShown(App().Frame(), "doctree"));
+    Stop();
+
+    cfg::perspective.Write(hiddenTree);
+    cfg::perspective_ver.Write("v0.9");
+    CloseUserSettings();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(PaneShown(App().Frame(), "doctree"));
+}
+
+TEST_F(ShellTest, DetailPagesFollowTheirTogglesAndThePane)
+{
+    ASSERT_TRUE(Start());
+    MainFrame* frame = App().Frame();
+    DetailBook* book = frame->Book();
+    for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"})
+        SendCommand(frame, name, 0);
+    EXPECT_EQ(book->GetPageCount(), 0u);
+    EXPECT_FALSE(PaneShown(frame, "detail"));
+
+    SendCommand(frame, "cmd_preview_table", 1);
+    EXPECT_TRUE(PaneShown(frame, "detail"));
+    EXPECT_EQ(book->GetPageCount(), 1u);
+    EXPECT_NE(book->MeasurementGrid(), nullptr);
+    Stop();
+
+    // Only the page present at exit comes back.
+    EXPECT_FALSE(cfg::preview_param.Read());
+    EXPECT_TRUE(cfg::preview_table.Read());
+    EXPECT_FALSE(cfg::preview_graph.Read());
+    CloseUserSettings();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(App().Frame()->Book()->GetPageCount(), 1u);
+    EXPECT_NE(App().Frame()->Book()->MeasurementGrid(), nullptr);
+
+    // The user closing the last tab hides the pane.
+    book = App().Frame()->Book();
+    book->DeletePage(0);
+    wxAuiNotebookEvent closed(wxEVT_AUINOTEBOOK_PAGE_CLOSED, book->GetId());
+    closed.SetEventObject(book);
+    book->GetEventHandler()->ProcessEvent(closed);
+    EXPECT_FALSE(PaneShown(App().Frame(), "detail"));
+}
+
+TEST_F(ShellTest, FrameSizeIsStoredAtExit)
+{
+    ASSERT_TRUE(Start());
+    App().Frame()->SetSize(wxSize(700, 500));
+    Pump();
+    Stop();
+    EXPECT_EQ(cfg::width.Read(), 700);
+    EXPECT_EQ(cfg::height.Read(), 500);
+    CloseUserSettings();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(App().Frame()->GetSize(), wxSize(700, 500));
+}
+
+TEST_F(ShellTest, FixedStatusFieldsGrowButNeverShrink)
+{
+    ASSERT_TRUE(Start());
+    auto* bar = dynamic_cast<DravStatusBar*>(App().Frame()->GetStatusBar());
+    ASSERT_NE(bar, nullptr) << "the frame's status bar is not a DravStatusBar";
+    ASSERT_GE(bar->GetFieldsCount(), 2);
+    const int before = bar->GetStatusWidth(1);
+    ASSERT_GT(before, 0) << "field 1 should have a fixed width";
+    const int variable = bar->GetStatusWidth(0);
+
+    const wxString longText(wxUniChar('W'), 80);
+    App().Frame()->SetStatusText(longText, 1);
+    const int widened = bar->GetStatusWidth(1);
+    EXPECT_GE(widened, bar->GetTextExtent(longText + "M").GetWidth());
+    App().Frame()->SetStatusText("short", 1);
+    EXPECT_EQ(bar->GetStatusWidth(1), widened);
+    EXPECT_EQ(bar->GetStatusText(1), "short");
+    EXPECT_EQ(bar->GetStatusWidth(0), variable);
+
+    // The detail notebook writes into the same field.
+    App().Frame()->SetStatusText("", 1);
+    EXPECT_EQ(bar->GetStatusText(1), "");
+}
+
+} // namespace

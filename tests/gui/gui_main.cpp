@@ -1,0 +1,28 @@
+// main() of the GUI test programs: the toolkit is started once with the
+// desktop program's application object, whose start-up the tests run
+// against the build tree's installation or made-up ones.
+
+#include "dravdata_app.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/log.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (as the build does to register them) needs no display.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxApp::SetInstance(new DravDataApp);
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "cannot start the toolkit (no display?)\n");
+        return 1;
+    }
+    // Messages go to stderr unless a test records them; a message box would
+    // wait for a click that never comes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,127 @@
+#include "shell_fixture.h"
+
+#include "doc_manager.h"
+#include "dravdata_doc.h"
+#include "main_frame.h"
+
+#include <wx/dialog.h>
+#include <wx/ffile.h>
+#include <wx/msgdlg.h>
+#include <wx/treectrl.h>
+#include <wx/xrc/xmlres.h>
+
+wxString BuiltExecutable()
+{
+    return wxString(DRAV_BUILD_BIN_DIR) + "/dravdata";
+}
+
+wxArrayString Names(std::initializer_list<wxString> names)
+{
+    wxArrayString list;
+    for (const wxString& name : names)
+        list.push_back(name);
+    return list;
+}
+
+wxString SampleLogFile()
+{
+    return wxString(DRAV_FIXTURES_DIR) + "/../../resources/samples/sample.log";
+}
+
+int ModalAnswer::Enter(wxDialog* dialog)
+{
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+        messages.push_back(box->GetMessage());
+    else
+        messages.push_back(dialog->GetTitle());
+    return m_answer;
+}
+
+void ShellTest::SetUp()
+{
+    m_tmp.MakeDir("config");
+    wxSetEnv("XDG_CONFIG_HOME", m_tmp.File("config"));
+    // The store is named after the application, as the program's own run
+    // would name it.
+    App().SetAppName("dravdata");
+}
+
+void ShellTest::TearDown()
+{
+    Stop();
+    wxUnsetEnv("XDG_CONFIG_HOME");
+}
+
+DravDataApp& ShellTest::App()
+{
+    return *static_cast<DravDataApp*>(wxTheApp);
+}
+
+bool ShellTest::Start(const wxArrayString& files, const wxString& exe)
+{
+    App().SetExecutablePath(exe);
+    App().SetFiles(files);
+    m_started = App().Startup();
+    Pump();
+    return m_started;
+}
+
+void ShellTest::Stop()
+{
+    if (!m_started)
+        return;
+    if (MainFrame* frame = App().Frame()) {
+        App().Docs()->Clear(true);
+        frame->Close(true);
+        Pump();
+    }
+    App().Shutdown();
+    m_started = false;
+}
+
+void ShellTest::Pump()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+    }
+}
+
+wxTreeCtrl* ShellTest::Tree() const
+{
+    MainFrame* frame = App().Frame();
+    return frame ? XRCCTRL(*frame, "tree_docs", wxTreeCtrl) : nullptr;
+}
+
+std::vector<wxString> ShellTest::TreeEntries() const
+{
+    std::vector<wxString> labels;
+    wxTreeCtrl* tree = Tree();
+    if (!tree || tree->IsEmpty())
+        return labels;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+         item = tree->GetNextChild(tree->GetRootItem(), cookie))
+        labels.push_back(tree->GetItemText(item));
+    return labels;
+}
+
+std::vector<DravDataDoc*> ShellTest::Documents() const
+{
+    std::vector<DravDataDoc*> docs;
+    if (App().Docs()) {
+        for (wxDocument* doc : App().Docs()->GetDocumentsVector())
+            docs.push_back(static_cast<DravDataDoc*>(doc));
+    }
+    return docs;
+}
+
+wxString ShellTest::CopyOfSample(const std::string& name) const
+{
+    wxFFile in(SampleLogFile(), "rb");
+    wxString content;
+    EXPECT_TRUE(in.IsOpened() && in.ReadAll(&content, wxConvISO8859_1));
+    std::string bytes(content.mb_str(wxConvISO8859_1));
+    return m_tmp.WriteFile(name, bytes);
+}
