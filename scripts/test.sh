@@ -16,5 +16,6 @@ echo "== build with sanitizers"
 bash "$here/scripts/build.sh" build-asan -DDRAV_SANITIZE=ON
 echo "== tests with sanitizers"
 (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS="suppressions=$here/tests/lsan-toolkit.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   xvfb-run -a ctest --output-on-failure -j"$jobs")
