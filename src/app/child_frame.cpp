@@ -82,7 +82,7 @@ void ChildFrame::OnClose(wxCloseEvent& event)
             event.Veto();
             return;
         }
-        wxView* view = m_view;
+        wxView* view = m_view.get();
         m_view = nullptr;
         m_doc = nullptr;
         view->Activate(false);

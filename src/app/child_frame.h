@@ -1,10 +1,10 @@
 #pragma once
 
+#include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 class DetailBook;
-class wxDocument;
-class wxView;
 
 /// A data-set window: one data set on the pages of its own notebook. It
 /// stays hidden until its view posts the show event.
@@ -31,6 +31,8 @@ private:
     void OnPageClosed(wxEvent& event);
 
     DetailBook* m_book = nullptr;
-    wxDocument* m_doc;
-    wxView* m_view;
+    wxWeakRef<wxDocument> m_doc;
+    // The document may close and delete the view while the window waits
+    // for its deferred destruction.
+    wxWeakRef<wxView> m_view;
 };

@@ -1,13 +1,17 @@
 #include "shell_fixture.h"
 
+#include "child_frame.h"
 #include "config_keys.h"
+#include "doc_manager.h"
 #include "detail_book.h"
 #include "drav_status_bar.h"
+#include "frame_events.h"
 #include "frame_geometry.h"
 #include "main_frame.h"
 #include "user_settings.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/docview.h>
 #include <wx/xrc/xmlres.h>
 
 namespace {
@@ -139,6 +143,42 @@ TEST_F(ShellTest, FixedStatusFieldsGrowButNeverShrink)
     // The detail notebook writes into the same field.
     App().Frame()->SetStatusText("", 1);
     EXPECT_EQ(bar->GetStatusText(1), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellTest, DataSetWindowShowsOnItsEventAndClosesOnlyItsView)
+{
+    ASSERT_TRUE(Start(Names({SampleLogFile()})));
+    wxDocument* doc = App().Docs()->GetDocumentsVector().front();
+    wxView* view = doc->GetDocumentTemplate()->CreateView(doc);
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<ChildFrame*>(view->GetFrame());
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(child->IsShown());
+    EXPECT_EQ(child->FindWindow(DetailBookId()), child->Book());
+    EXPECT_EQ(child->Book()->GetPageCount(), 0u);
+
+    wxQueueEvent(child, new wxCommandEvent(EVT_SHOW_CHILD));
+    Pump();
+    EXPECT_TRUE(child->IsShown());
+    EXPECT_EQ(doc->GetViews().size(), 2u);
+
+    // Closing the window deletes its view; the document and its tree entry stay.
+    child->Close();
+    Pump();
+    EXPECT_EQ(doc->GetViews().size(), 1u);
+    EXPECT_EQ(TreeEntries(), std::vector<wxString>{"sample.log"});
+
+    // Closing the document takes its data-set windows with it.
+    wxWeakRef<wxFrame> another(dynamic_cast<wxFrame*>(doc->GetDocumentTemplate()->CreateView(doc)->GetFrame()));
+    ASSERT_TRUE(another);
+    EXPECT_TRUE(App().Docs()->CloseDocument(doc));
+    Pump();
+    EXPECT_FALSE(another);
+    EXPECT_TRUE(TreeEntries().empty());
 }
 
 } // namespace
