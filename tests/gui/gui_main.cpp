@@ -19,6 +19,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot start the toolkit (no display?)\n");
         return 1;
     }
+    // A failed toolkit assertion fails the test instead of waiting for a
+    // click on its dialog.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+        ADD_FAILURE_AT(file.utf8_str(), line)
+            << "toolkit assertion \"" << cond << "\" failed in " << func << ": " << msg;
+    });
     // Messages go to stderr unless a test records them; a message box would
     // wait for a click that never comes.
     delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -25,7 +25,7 @@ wxArrayString Names(std::initializer_list<wxString> names)
 
 wxString SampleLogFile()
 {
-    return wxString(DRAV_FIXTURES_DIR) + "/../../resources/samples/sample.log";
+    return wxString(DRAV_SOURCE_DIR) + "/resources/samples/sample.log";
 }
 
 int ModalAnswer::Enter(wxDialog* dialog)
