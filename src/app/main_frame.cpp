@@ -23,8 +23,7 @@ namespace {
 
 // Commands whose work is not part of the program yet; they stay disabled.
 constexpr const char* kNotYetBuilt[] = {
-    "wxID_PREFERENCES", "cmd_options_serial", "wxID_DOWN", "cmd_terminal", "cmd_export",
-    "wxID_PROPERTIES",  "cmd_open",           "cmd_delete", "cmd_copy",    "cmd_move",
+    "wxID_PREFERENCES", "cmd_options_serial", "wxID_DOWN", "cmd_terminal",
 };
 
 int CommandId(const char* name)

@@ -11,6 +11,10 @@ DocManager::DocManager() : wxDocManager(0, true)
 {
     SetLastDirectory(cfg::directory.Read());
 
+    // Document commands need a document to act on.
+    for (const int id : {int(wxID_PROPERTIES), wxXmlResource::GetXRCID("cmd_export")})
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetAnyUsableView() != nullptr); }, id);
+
     // A view that has a current data set enables these for itself.
     for (const char* name : {"cmd_dataset_props", "cmd_param_rec", "cmd_table", "cmd_graph"})
         Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdateViewCommand, this, wxXmlResource::GetXRCID(name));

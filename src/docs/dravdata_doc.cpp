@@ -1,10 +1,15 @@
 #include "dravdata_doc.h"
 
+#include "export_command.h"
+#include "file_props_dlg.h"
+#include "main_window.h"
+
 #include "log_loader.h"
 #include "log_writer.h"
 #include "translate.h"
 
 #include <wx/log.h>
+#include <wx/xrc/xmlres.h>
 
 #include <algorithm>
 #include <map>
@@ -14,6 +19,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(DravDataDoc, wxDocument);
 
 DravDataDoc::DravDataDoc() : m_list(std::make_shared<ChanSetList>())
 {
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowFileProperties(MainWindow(), this); }, wxID_PROPERTIES);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportDocument(MainWindow(), *m_list); },
+         wxXmlResource::GetXRCID("cmd_export"));
 }
 
 bool DravDataDoc::DoOpenDocument(const wxString& file)

@@ -1,22 +1,63 @@
 #include "dravdata_view.h"
 
+#include "dataset_props_dlg.h"
 #include "detail_book.h"
 #include "doc_tree_data.h"
+#include "drag_cursors.h"
 #include "dravdata_doc.h"
 #include "frame_events.h"
+#include "grid_fill.h"
 #include "install_settings.h"
+#include "main_list_ctrl.h"
 #include "main_window.h"
 #include "translate.h"
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/treectrl.h>
 #include <wx/xrc/xmlres.h>
+
+#include <memory>
+#include <set>
 
 wxIMPLEMENT_DYNAMIC_CLASS(DravDataView, wxView);
 
 wxBEGIN_EVENT_TABLE(DravDataView, wxView)
     EVT_TREE_SEL_CHANGED(wxID_ANY, DravDataView::OnTreeSelChanged)
+    EVT_TREE_ITEM_RIGHT_CLICK(wxID_ANY, DravDataView::OnTreeRightClick)
+    EVT_LIST_ITEM_FOCUSED(wxID_ANY, DravDataView::OnListFocused)
+    EVT_LIST_ITEM_ACTIVATED(wxID_ANY, DravDataView::OnListActivated)
+    EVT_LIST_ITEM_RIGHT_CLICK(wxID_ANY, DravDataView::OnListRightClick)
+    EVT_LIST_BEGIN_DRAG(wxID_ANY, DravDataView::OnListBeginDrag)
+    EVT_LIST_BEGIN_RDRAG(wxID_ANY, DravDataView::OnListBeginDrag)
+    EVT_MOTION(DravDataView::OnMouse)
+    EVT_LEFT_UP(DravDataView::OnMouse)
+    EVT_MIDDLE_UP(DravDataView::OnMouse)
+    EVT_RIGHT_UP(DravDataView::OnMouse)
+    EVT_MOUSE_CAPTURE_LOST(DravDataView::OnCaptureLost)
+    EVT_CHAR_HOOK(DravDataView::OnCharHook)
 wxEND_EVENT_TABLE()
+
+namespace {
+
+int Id(const char* name)
+{
+    return wxXmlResource::GetXRCID(name);
+}
+
+DravDataView* ViewOf(wxTreeCtrl* tree, const wxTreeItemId& item)
+{
+    auto* data = item.IsOk() ? dynamic_cast<DocTreeDataBase*>(tree->GetItemData(item)) : nullptr;
+    return data ? data->View() : nullptr;
+}
+
+} // namespace
+
+DravDataView::~DravDataView()
+{
+    if (Dragging())
+        EndDrag();
+}
 
 DravDataDoc* DravDataView::Doc() const
 {
@@ -31,7 +72,8 @@ bool DravDataView::OnCreate(wxDocument* doc, long flags)
     wxFrame* main = MainWindow();
     if (doc->GetViews().size() == 1 && main) {
         m_tree = XRCCTRL(*main, "tree_docs", wxTreeCtrl);
-        if (!m_tree)
+        m_list = XRCCTRL(*main, "list_main", MainListCtrl);
+        if (!m_tree || !m_list)
             return false;
         if (m_tree->IsEmpty())
             m_tree->AddRoot(Tr("Log files"));
@@ -47,6 +89,23 @@ bool DravDataView::OnCreate(wxDocument* doc, long flags)
     }
 
     m_book = dynamic_cast<DetailBook*>(GetFrame()->FindWindow(DetailBookId()));
+
+    // Commands with identifiers known only at run time.
+    Bind(wxEVT_MENU, &DravDataView::OnOpen, this, Id("cmd_open"));
+    for (const char* name : {"cmd_param_rec", "cmd_table", "cmd_graph"}) {
+        Bind(wxEVT_MENU, &DravDataView::OnOpenPage, this, Id(name));
+        Bind(wxEVT_UPDATE_UI, &DravDataView::OnUpdateDataSetCommand, this, Id(name));
+    }
+    Bind(wxEVT_MENU, &DravDataView::OnDataSetProperties, this, Id("cmd_dataset_props"));
+    Bind(wxEVT_UPDATE_UI, &DravDataView::OnUpdateDataSetCommand, this, Id("cmd_dataset_props"));
+    Bind(wxEVT_MENU, &DravDataView::OnDelete, this, Id("cmd_delete"));
+    Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, Id("cmd_copy"));
+    Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, Id("cmd_move"));
+    for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"})
+        Bind(wxEVT_MENU, &DravDataView::OnPreviewToggle, this, Id(name));
+    Bind(wxEVT_MENU, &DravDataView::OnPreviewAll, this, Id("cmd_preview_all"));
+    Bind(wxEVT_MENU, &DravDataView::OnPreviewAll, this, Id("cmd_restore_layout"));
+
     if (m_entry.IsOk())
         m_tree->SelectItem(m_entry);
     return true;
@@ -75,6 +134,8 @@ void DravDataView::OnChangeFilename()
 
 bool DravDataView::OnClose(bool deleteWindow)
 {
+    if (Dragging())
+        EndDrag();
     if (!m_entry.IsOk()) {
         if (deleteWindow && GetFrame()) {
             wxWindow* frame = GetFrame();
@@ -83,8 +144,8 @@ bool DravDataView::OnClose(bool deleteWindow)
         }
         return true;
     }
-    m_current.reset();
-    m_currentNumber = 0;
+    SetDataSet(0, nullptr);
+    m_list->Clear();
     const wxTreeItemId entry = m_entry;
     m_entry = wxTreeItemId();
     // Deleting the selected entry makes the tree select another one, whose
@@ -97,15 +158,111 @@ bool DravDataView::OnClose(bool deleteWindow)
 void DravDataView::ActivateLogFile(bool selectFirst)
 {
     Activate(true);
-    const ChanSetList& list = *Doc()->List();
-    if (selectFirst && !list.empty()) {
-        m_currentNumber = list.front().first;
-        m_current = list.front().second;
-    } else {
-        m_currentNumber = 0;
-        m_current.reset();
+    if (m_list) {
+        m_list->Fill(*Doc()->List());
+        ChanSetPair first(0, nullptr);
+        if (selectFirst && m_list->GetItemCount() > 0)
+            first = m_list->PairAt(0);
+        // The current data set is set before the row is focused, so the
+        // focus notification finds nothing new to show.
+        m_currentNumber = first.first;
+        m_current = first.second;
+        if (m_current) {
+            m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            m_list->EnsureVisible(0);
+        }
     }
+    SetDataSet(m_currentNumber, m_current);
     SetMainTitle(GetDocument()->GetUserReadableName() + " - " + AppTitle());
+}
+
+void DravDataView::SetDataSet(int number, const ChanSetPtr& set)
+{
+    m_currentNumber = set ? number : 0;
+    m_current = set;
+    FillParameterGrid();
+    FillMeasurementGrid();
+}
+
+void DravDataView::FillParameterGrid()
+{
+    ::FillParameterGrid(m_book, m_current);
+}
+
+void DravDataView::FillMeasurementGrid()
+{
+    ::FillMeasurementGrid(m_book, m_current);
+}
+
+DravDataView* DravDataView::OpenInNewWindow(const wxString& caption)
+{
+    if (!m_current)
+        return nullptr;
+    auto* view = dynamic_cast<DravDataView*>(GetDocument()->GetDocumentTemplate()->CreateView(GetDocument()));
+    if (!view || !view->Book())
+        return view;
+    DetailBook* book = view->Book();
+    if (caption.empty())
+        book->ShowAllPages();
+    else
+        book->CreatePageByCaption(caption);
+    view->SetDataSet(m_currentNumber, m_current);
+    if (m_book)
+        book->SetShowGrid(m_book->GetShowGrid());
+    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(view->GetFrame()))
+        frame->SetTitle(wxString::Format("%s %s %d %s - %s", GetDocument()->GetUserReadableName(),
+                                                Tr("Data Set"), m_currentNumber,
+                                                m_current->param->channel.Display(true, true), AppTitle()));
+    wxQueueEvent(view->GetFrame(), new wxCommandEvent(EVT_SHOW_CHILD));
+    return view;
+}
+
+std::vector<ChanSetPtr> DravDataView::SelectedSets() const
+{
+    std::vector<ChanSetPtr> sets;
+    if (!m_list)
+        return sets;
+    for (long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        if (ChanSetPtr set = m_list->PairAt(row).second)
+            sets.push_back(set);
+    }
+    return sets;
+}
+
+void DravDataView::CopyOrMove(bool move)
+{
+    DravDataView* target = m_tree ? ViewOf(m_tree, m_dropTarget) : nullptr;
+    if (!target)
+        return;
+    const std::vector<ChanSetPtr> sets = SelectedSets();
+    const ChanSetPtr previous = m_current;
+    if (move)
+        Doc()->RemoveDataSets(sets);
+    target->Doc()->AddDataSets(sets);
+
+    // With the drop target still set, selecting the target's entry shows
+    // its document without choosing a data set.
+    m_tree->SelectItem(m_dropTarget);
+
+    const std::set<const ChanSet*> copied = [&] {
+        std::set<const ChanSet*> s;
+        for (const ChanSetPtr& set : sets)
+            s.insert(set.get());
+        return s;
+    }();
+    for (long row = 0; row < m_list->GetItemCount(); ++row) {
+        const ChanSetPtr set = m_list->PairAt(row).second;
+        if (copied.count(set.get()))
+            m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        if (set && set == previous) {
+            m_list->SetItemState(row, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+            m_list->EnsureVisible(row);
+            if (target->Current() != set)
+                target->SetDataSet(m_list->PairAt(row).first, set);
+        }
+    }
 }
 
 void DravDataView::SetMainTitle(const wxString& title)
@@ -114,19 +271,253 @@ void DravDataView::SetMainTitle(const wxString& title)
         main->SetTitle(title);
 }
 
+void DravDataView::ShowPopup(const char* menuName, wxWindow* window, const wxPoint& position)
+{
+    std::unique_ptr<wxMenu> menu(wxXmlResource::Get()->LoadMenu(menuName));
+    if (menu)
+        window->PopupMenu(menu.get(), position);
+}
+
 void DravDataView::OnTreeSelChanged(wxTreeEvent& event)
 {
     if (!m_tree || event.GetEventObject() != m_tree) {
         event.Skip();
         return;
     }
-    const wxTreeItemId item = event.GetItem();
-    auto* data = item.IsOk() ? dynamic_cast<DocTreeDataBase*>(m_tree->GetItemData(item)) : nullptr;
-    if (data && data->View()) {
-        data->View()->ActivateLogFile(true);
+    if (DravDataView* view = ViewOf(m_tree, event.GetItem())) {
+        view->ActivateLogFile(!m_dropTarget.IsOk());
     } else {
-        m_current.reset();
-        m_currentNumber = 0;
+        if (m_list)
+            m_list->Clear();
+        SetDataSet(0, nullptr);
         SetMainTitle(AppTitle());
     }
+}
+
+void DravDataView::OnTreeRightClick(wxTreeEvent& event)
+{
+    if (!m_tree || !ViewOf(m_tree, event.GetItem())) {
+        event.Skip();
+        return;
+    }
+    wxFrame* main = MainWindow();
+    const wxPoint inFrame = main->ScreenToClient(m_tree->ClientToScreen(event.GetPoint()));
+    ShowPopup("menu_tree_popup", main, inFrame);
+}
+
+void DravDataView::OnListFocused(wxListEvent& event)
+{
+    if (!m_list || event.GetEventObject() != m_list) {
+        event.Skip();
+        return;
+    }
+    const ChanSetPair pair = m_list->PairAt(event.GetIndex());
+    if (pair.second && (pair.first != m_currentNumber || pair.second != m_current))
+        SetDataSet(pair.first, pair.second);
+}
+
+void DravDataView::OnListActivated(wxListEvent& event)
+{
+    if (!m_list || event.GetEventObject() != m_list) {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent open;
+    OnOpen(open);
+}
+
+void DravDataView::OnOpen(wxCommandEvent&)
+{
+    wxString selectedCaption;
+    if (m_book && m_book->GetSelection() != wxNOT_FOUND)
+        selectedCaption = m_book->GetPageText(m_book->GetSelection());
+    if (DravDataView* view = OpenInNewWindow(wxString())) {
+        if (!selectedCaption.empty() && view->Book())
+            view->Book()->SelectPageByCaption(selectedCaption);
+    }
+}
+
+void DravDataView::OnOpenPage(wxCommandEvent& event)
+{
+    const DetailCaptions& captions = Captions();
+    const int id = event.GetId();
+    OpenInNewWindow(id == Id("cmd_param_rec") ? captions.parameters
+                    : id == Id("cmd_table")   ? captions.measurements
+                                              : captions.graph);
+}
+
+void DravDataView::OnListRightClick(wxListEvent& event)
+{
+    if (!m_list || event.GetEventObject() != m_list) {
+        event.Skip();
+        return;
+    }
+    ShowPopup("menu_list_popup", m_list, event.GetPoint());
+}
+
+void DravDataView::OnDelete(wxCommandEvent&)
+{
+    if (!m_list)
+        return;
+    std::vector<ChanSetPtr> sets;
+    long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    while (row != -1) {
+        sets.push_back(m_list->PairAt(row).second);
+        m_list->DeleteItem(row);
+        row = m_list->GetNextItem(row - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    }
+    if (sets.empty())
+        return;
+    Doc()->RemoveDataSets(sets);
+    SetDataSet(0, nullptr);
+}
+
+void DravDataView::OnCopyOrMove(wxCommandEvent& event)
+{
+    if (m_dropTarget.IsOk())
+        CopyOrMove(event.GetId() == Id("cmd_move"));
+}
+
+void DravDataView::OnDataSetProperties(wxCommandEvent&)
+{
+    if (m_current)
+        ShowDataSetProperties(GetFrame(), m_current, m_currentNumber);
+}
+
+void DravDataView::OnUpdateDataSetCommand(wxUpdateUIEvent& event)
+{
+    event.Enable(m_current != nullptr);
+}
+
+void DravDataView::OnPreviewToggle(wxCommandEvent& event)
+{
+    if (m_book && event.IsChecked()) {
+        const int id = event.GetId();
+        if (id == Id("cmd_preview_param")) {
+            m_book->ShowParameterPage(true);
+            FillParameterGrid();
+        } else if (id == Id("cmd_preview_table")) {
+            m_book->ShowMeasurementPage(true);
+            FillMeasurementGrid();
+        } else {
+            m_book->ShowGraphPage(true);
+        }
+    }
+    event.Skip(); // the frame shows or hides the page and its pane
+}
+
+void DravDataView::OnPreviewAll(wxCommandEvent& event)
+{
+    if (m_book) {
+        m_book->ShowAllPages();
+        FillParameterGrid();
+        FillMeasurementGrid();
+    }
+    event.Skip();
+}
+
+// Dragging data sets from the list onto another log file's entry.
+
+bool DravDataView::BeginDrag()
+{
+    wxFrame* main = MainWindow();
+    if (!m_list || !main || Dragging())
+        return false;
+    const int selected = m_list->GetSelectedItemCount();
+    if (selected == 0)
+        return false;
+    m_savedCursor = main->GetCursor();
+    main->SetCursor(DragCursor(selected > 1));
+    main->CaptureMouse();
+    return true;
+}
+
+void DravDataView::DragTo(const wxPoint& framePosition)
+{
+    wxFrame* main = MainWindow();
+    if (!Dragging() || !m_tree || !main)
+        return;
+    const wxPoint inTree = m_tree->ScreenToClient(main->ClientToScreen(framePosition));
+    wxTreeItemId candidate;
+    if (wxRect(m_tree->GetClientSize()).Contains(inTree)) {
+        int flags = 0;
+        const wxTreeItemId hit = m_tree->HitTest(inTree, flags);
+        if (hit.IsOk() && hit != m_tree->GetRootItem() && hit != m_entry)
+            candidate = hit;
+    }
+    if (candidate == m_dropTarget)
+        return;
+    if (m_dropTarget.IsOk())
+        m_tree->SetItemDropHighlight(m_dropTarget, false);
+    if (candidate.IsOk())
+        m_tree->SetItemDropHighlight(candidate, true);
+    m_dropTarget = candidate;
+    m_tree->Refresh();
+}
+
+void DravDataView::DropWithLeftButton()
+{
+    if (Dragging() && m_dropTarget.IsOk())
+        CopyOrMove(false);
+    EndDrag();
+}
+
+void DravDataView::DropWithOtherButton(const wxPoint& framePosition)
+{
+    if (Dragging() && m_dropTarget.IsOk())
+        ShowPopup("menu_drop_popup", MainWindow(), framePosition);
+    EndDrag();
+}
+
+void DravDataView::EndDrag()
+{
+    wxFrame* main = MainWindow();
+    if (main && main->HasCapture())
+        main->ReleaseMouse();
+    if (m_savedCursor && main)
+        main->SetCursor(*m_savedCursor);
+    m_savedCursor.reset();
+    if (m_tree && m_dropTarget.IsOk())
+        m_tree->SetItemDropHighlight(m_dropTarget, false);
+    m_dropTarget = wxTreeItemId();
+}
+
+void DravDataView::OnListBeginDrag(wxListEvent& event)
+{
+    if (!m_list || event.GetEventObject() != m_list) {
+        event.Skip();
+        return;
+    }
+    BeginDrag();
+}
+
+void DravDataView::OnMouse(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!Dragging() || event.GetEventObject() != MainWindow())
+        return;
+    const wxPoint position = event.GetPosition();
+    if (event.Moving() || event.Dragging())
+        DragTo(position);
+    else if (event.LeftUp())
+        DropWithLeftButton();
+    else if (event.MiddleUp() || event.RightUp())
+        DropWithOtherButton(position);
+}
+
+void DravDataView::OnCaptureLost(wxMouseCaptureLostEvent& event)
+{
+    if (Dragging())
+        EndDrag();
+    else
+        event.Skip();
+}
+
+void DravDataView::OnCharHook(wxKeyEvent& event)
+{
+    if (Dragging() && event.GetKeyCode() == WXK_ESCAPE) {
+        EndDrag();
+        return;
+    }
+    event.Skip();
 }

@@ -1,3 +1,409 @@
 #include "main_list_ctrl.h"
 
+#include "config_keys.h"
+#include "translate.h"
+
+#include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/translation.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 wxIMPLEMENT_DYNAMIC_CLASS(MainListCtrl, wxListCtrl);
+
+namespace {
+
+MainListCtrl* g_instance = nullptr;
+
+struct ColumnSpec
+{
+    const char* title;
+    wxListColumnFormat align;
+    const IntKey& width;
+};
+
+const ColumnSpec& Spec(int column)
+{
+    static const ColumnSpec specs[MainListCtrl::ColumnCount] = {
+        {wxTRANSLATE("Data Set"), wxLIST_FORMAT_RIGHT, cfg::colDataSetNo},
+        {wxTRANSLATE("Identifier"), wxLIST_FORMAT_LEFT, cfg::colIdentifier},
+        {wxTRANSLATE("Tag No."), wxLIST_FORMAT_LEFT, cfg::colTagNo},
+        {wxTRANSLATE("Date Time"), wxLIST_FORMAT_LEFT, cfg::colDateTime},
+        {wxTRANSLATE("Channel"), wxLIST_FORMAT_LEFT, cfg::colChannel},
+        {wxTRANSLATE("Units"), wxLIST_FORMAT_LEFT, cfg::colUnits},
+        {wxTRANSLATE("Rows"), wxLIST_FORMAT_RIGHT, cfg::colNumMeasure},
+        {wxTRANSLATE("Interval"), wxLIST_FORMAT_RIGHT, cfg::colInterval},
+        {wxTRANSLATE("Outside Diameter"), wxLIST_FORMAT_RIGHT, cfg::colOutsideDiam},
+        {wxTRANSLATE("Medium"), wxLIST_FORMAT_LEFT, cfg::colMedium},
+    };
+    return specs[column];
+}
+
+/// A 16 x 16 filled triangle, black on transparent.
+wxBitmap Triangle(bool pointingDown)
+{
+    constexpr int size = 16;
+    wxImage image(size, size);
+    image.InitAlpha();
+    unsigned char* alpha = image.GetAlpha();
+    std::fill(alpha, alpha + size * size, 0);
+    image.SetRGB(wxRect(0, 0, size, size), 0, 0, 0);
+    // Five rows, 10 pixels wide at the base and 2 at the tip.
+    for (int step = 0; step < 5; ++step) {
+        const int y = pointingDown ? 6 + step : 10 - step;
+        for (int x = 3 + step; x <= 12 - step; ++x)
+            alpha[y * size + x] = 255;
+    }
+    return wxBitmap(image);
+}
+
+template <typename T>
+int Sign(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CompareNumbers(double a, double b)
+{
+    // Not-a-number compares equal to everything.
+    if (std::isnan(a) || std::isnan(b))
+        return 0;
+    return Sign(a, b);
+}
+
+int CompareTexts(const wxString& a, const wxString& b)
+{
+    return Sign(a.compare(b), 0);
+}
+
+// The records of a made-up or damaged channel set may lack a part; such a
+// part shows and compares as empty.
+const HeaderRec& Header(const ChanSet& set)
+{
+    static const HeaderRec none;
+    return set.header ? *set.header : none;
+}
+
+const ParameterRec& Param(const ChanSet& set)
+{
+    static const ParameterRec none;
+    return set.param ? *set.param : none;
+}
+
+const CommonRec& Common(const ChanSet& set)
+{
+    static const CommonRec none;
+    return set.common ? *set.common : none;
+}
+
+const MeasurementData& Data(const ChanSet& set)
+{
+    static const MeasurementData none;
+    return set.data ? *set.data : none;
+}
+
+int CompareTimes(const wxDateTime& a, const wxDateTime& b)
+{
+    // An unread time stamp has no place in the order, like not-a-number.
+    if (!a.IsValid() || !b.IsValid())
+        return 0;
+    return Sign(a.GetValue(), b.GetValue());
+}
+
+} // namespace
+
+MainListCtrl::MainListCtrl()
+{
+    Init();
+}
+
+MainListCtrl::MainListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style, const wxValidator& validator, const wxString& name)
+{
+    Init();
+    Create(parent, id, pos, size, style, validator, name);
+    SetUpColumns();
+}
+
+MainListCtrl::~MainListCtrl()
+{
+    // The base class deletes the rows after this part of the object is
+    // gone; its notifications must not reach these handlers then.
+    Unbind(wxEVT_CREATE, &MainListCtrl::OnCreate, this);
+    Unbind(wxEVT_LIST_COL_CLICK, &MainListCtrl::OnColumnClick, this);
+    Unbind(wxEVT_LIST_COL_END_DRAG, &MainListCtrl::OnColumnEndDrag, this);
+    Unbind(wxEVT_LIST_DELETE_ITEM, &MainListCtrl::OnDeleteItem, this);
+    Unbind(wxEVT_LIST_DELETE_ALL_ITEMS, &MainListCtrl::OnDeleteAllItems, this);
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void MainListCtrl::Init()
+{
+    g_instance = this;
+    // Created with the window, the resource loader's Create() not being
+    // virtual; the public operations also set the columns up when needed.
+    Bind(wxEVT_CREATE, &MainListCtrl::OnCreate, this);
+    Bind(wxEVT_LIST_COL_CLICK, &MainListCtrl::OnColumnClick, this);
+    Bind(wxEVT_LIST_COL_END_DRAG, &MainListCtrl::OnColumnEndDrag, this);
+    Bind(wxEVT_LIST_DELETE_ITEM, &MainListCtrl::OnDeleteItem, this);
+    Bind(wxEVT_LIST_DELETE_ALL_ITEMS, &MainListCtrl::OnDeleteAllItems, this);
+}
+
+MainListCtrl* MainListCtrl::Instance()
+{
+    return g_instance;
+}
+
+int MainListCtrl::StoredToPixels(long stored, int charWidth)
+{
+    return static_cast<int>((charWidth * stored) / 4);
+}
+
+long MainListCtrl::PixelsToStored(int pixels, int charWidth)
+{
+    if (charWidth <= 0)
+        return 0;
+    return (charWidth + 4L * pixels - 1) / charWidth;
+}
+
+void MainListCtrl::SetUpColumns()
+{
+    if (!GetHandle() || !InReportView() || GetColumnCount() > 0)
+        return;
+    if (!GetImageList(wxIMAGE_LIST_SMALL)) {
+        auto* images = new wxImageList(16, 16, true, 2);
+        images->Add(Triangle(true));
+        images->Add(Triangle(false));
+        AssignImageList(images, wxIMAGE_LIST_SMALL);
+    }
+    for (int column = 0; column < ColumnCount; ++column)
+        InsertColumn(column, Tr(Spec(column).title), Spec(column).align);
+    ShowSortIndicator(cfg::sortColumn.Read(), cfg::sortDirection.Read());
+    const int charWidth = GetCharWidth();
+    for (int column = 0; column < ColumnCount; ++column)
+        SetColumnWidth(column, StoredToPixels(Spec(column).width.Read(), charWidth));
+}
+
+void MainListCtrl::SetWindowStyleFlag(long style)
+{
+    wxListCtrl::SetWindowStyleFlag(style);
+    // The toolkit also changes the style while the control is still being
+    // created, before it can take columns.
+    if (style & wxLC_REPORT)
+        CallAfter([this] { SetUpColumns(); });
+}
+
+void MainListCtrl::ShowSortIndicator(long sortColumn, long direction)
+{
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_IMAGE);
+        GetColumn(column, item);
+        const int image = column == sortColumn ? (direction > 0 ? ImageAscending : ImageDescending) : -1;
+        if (item.GetImage() == image)
+            continue;
+        item.SetMask(wxLIST_MASK_IMAGE);
+        item.SetImage(image);
+        SetColumn(column, item);
+    }
+}
+
+void MainListCtrl::Fill(const ChanSetList& list)
+{
+    SetUpColumns();
+    Freeze();
+    Clear();
+    long key = 0;
+    for (const ChanSetPair& pair : list)
+        AddRow(key++, pair.first, pair.second);
+    SortRows();
+    Thaw();
+}
+
+void MainListCtrl::AddRow(long key, int number, const ChanSetPtr& set)
+{
+    SetUpColumns();
+    const long row = InsertItem(GetItemCount(), wxString::Format("%d", number));
+    if (row < 0)
+        return;
+    SetItemData(row, key);
+    m_pairs[key] = ChanSetPair(number, set);
+    if (!set)
+        return;
+    const HeaderRec& header = Header(*set);
+    const ParameterRec& param = Param(*set);
+    const MeasurementData& data = Data(*set);
+    SetItem(row, ColIdentifier, header.identifier);
+    SetItem(row, ColTagNo, header.tagNo);
+    if (data.start.IsValid())
+        SetItem(row, ColDateTime, data.start.Format("%x %H:%M:%S"));
+    SetItem(row, ColChannel, param.channel.Display(true, true));
+    SetItem(row, ColUnits, param.units.value.Display(true, true));
+    SetItem(row, ColRows, wxString::Format("%u", static_cast<unsigned>(data.rows)));
+    SetItem(row, ColInterval, Common(*set).interval.DisplayText());
+    SetItem(row, ColOutsideDiam, param.outsideDiameter.DisplayText());
+    SetItem(row, ColMedium, param.fluid.value.Display(true, true));
+}
+
+ChanSetPair MainListCtrl::PairAt(long row) const
+{
+    if (row < 0 || row >= GetItemCount())
+        return ChanSetPair(0, nullptr);
+    const auto found = m_pairs.find(static_cast<long>(GetItemData(row)));
+    return found != m_pairs.end() ? found->second : ChanSetPair(0, nullptr);
+}
+
+void MainListCtrl::Clear()
+{
+    SetUpColumns();
+    DeleteAllItems();
+    m_pairs.clear();
+}
+
+int MainListCtrl::Compare(const ChanSetPair& a, const ChanSetPair& b, long column)
+{
+    if (!a.second || !b.second)
+        return column == ColNumber ? Sign(a.first, b.first) : 0;
+    const ChanSet& x = *a.second;
+    const ChanSet& y = *b.second;
+    switch (column) {
+    case ColNumber:
+        return Sign(a.first, b.first);
+    case ColIdentifier:
+        return CompareTexts(Header(x).identifier, Header(y).identifier);
+    case ColTagNo:
+        return CompareTexts(Header(x).tagNo, Header(y).tagNo);
+    case ColDateTime:
+        return CompareTimes(Data(x).start, Data(y).start);
+    case ColChannel:
+        return CompareTexts(Param(x).channel.Display(true, true), Param(y).channel.Display(true, true));
+    case ColUnits:
+        return CompareTexts(Param(x).units.value.Display(true, true), Param(y).units.value.Display(true, true));
+    case ColRows:
+        return Sign(Data(x).rows, Data(y).rows);
+    case ColInterval:
+        return CompareNumbers(Data(x).interval, Data(y).interval);
+    case ColOutsideDiam: {
+        const FieldValue& u = Param(x).outsideDiameter.value;
+        const FieldValue& v = Param(y).outsideDiameter.value;
+        const double nan = std::nan("");
+        return CompareNumbers(u.IsNumber() ? u.Number() : nan, v.IsNumber() ? v.Number() : nan);
+    }
+    case ColMedium:
+        return CompareTexts(Param(x).fluid.value.Display(true, true), Param(y).fluid.value.Display(true, true));
+    default:
+        return 0;
+    }
+}
+
+void MainListCtrl::SortRows()
+{
+    SetUpColumns();
+    // Read at every sort: the settings are the only record of the order.
+    const long column = cfg::sortColumn.Read();
+    const long direction = cfg::sortDirection.Read();
+    ShowSortIndicator(column, direction);
+
+    // The comparison is not a strict weak order (not-a-number equals
+    // everything), which a quicksort may not be given; a merge sort copes
+    // with any comparison, and the list then applies the resulting ranks.
+    const long count = GetItemCount();
+    std::vector<long> keys;
+    keys.reserve(count);
+    for (long row = 0; row < count; ++row)
+        keys.push_back(static_cast<long>(GetItemData(row)));
+    auto pairOf = [this](long key) {
+        const auto found = m_pairs.find(key);
+        return found != m_pairs.end() ? found->second : ChanSetPair(0, nullptr);
+    };
+    std::stable_sort(keys.begin(), keys.end(), [&](long a, long b) {
+        const long result = Compare(pairOf(a), pairOf(b), column) * direction;
+        return result < 0;
+    });
+    m_rank.clear();
+    for (size_t i = 0; i < keys.size(); ++i)
+        m_rank.emplace(keys[i], i);
+
+    // The list forgets selection and focus while it sorts; the view's
+    // current data set stays what it was, so the rows showing it are kept.
+    std::vector<long> selected;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        selected.push_back(static_cast<long>(GetItemData(row)));
+    const long focusedRow = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long focused = focusedRow != -1 ? static_cast<long>(GetItemData(focusedRow)) : -1;
+
+    SortItems(&MainListCtrl::CompareByRank, 0);
+    m_rank.clear();
+
+    if (focused != -1) {
+        const long row = FindItem(-1, focused);
+        if (row != -1)
+            SetItemState(row, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    }
+    for (long key : selected) {
+        const long row = FindItem(-1, key);
+        if (row != -1)
+            SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+}
+
+int wxCALLBACK MainListCtrl::CompareByRank(wxIntPtr key1, wxIntPtr key2, wxIntPtr)
+{
+    const MainListCtrl* list = Instance();
+    if (!list)
+        return 0;
+    const auto a = list->m_rank.find(static_cast<long>(key1));
+    const auto b = list->m_rank.find(static_cast<long>(key2));
+    if (a == list->m_rank.end() || b == list->m_rank.end())
+        return 0;
+    return Sign(a->second, b->second);
+}
+
+void MainListCtrl::OnCreate(wxWindowCreateEvent& event)
+{
+    // Children's creation events travel up to here as well.
+    SetUpColumns();
+    event.Skip();
+}
+
+void MainListCtrl::OnColumnClick(wxListEvent& event)
+{
+    const int column = event.GetColumn();
+    if (column < 0 || column >= GetColumnCount()) {
+        event.Skip();
+        return;
+    }
+    if (column == cfg::sortColumn.Read()) {
+        cfg::sortDirection.Write(-cfg::sortDirection.Read());
+    } else {
+        cfg::sortDirection.Write(1);
+        cfg::sortColumn.Write(column);
+    }
+    SortRows();
+}
+
+void MainListCtrl::OnColumnEndDrag(wxListEvent& event)
+{
+    const int column = event.GetColumn();
+    if (column >= 0 && column < ColumnCount && column < GetColumnCount())
+        Spec(column).width.Write(PixelsToStored(GetColumnWidth(column), GetCharWidth()));
+    event.Skip();
+}
+
+void MainListCtrl::OnDeleteItem(wxListEvent& event)
+{
+    // Rows deleted one by one (deleted data sets) take their pair along.
+    if (event.GetIndex() >= 0 && event.GetIndex() < GetItemCount())
+        m_pairs.erase(static_cast<long>(GetItemData(event.GetIndex())));
+    event.Skip();
+}
+
+void MainListCtrl::OnDeleteAllItems(wxListEvent& event)
+{
+    m_pairs.clear();
+    event.Skip();
+}

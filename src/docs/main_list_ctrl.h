@@ -1,14 +1,93 @@
 #pragma once
 
+#include "records.h"
+
 #include <wx/listctrl.h>
 
+#include <map>
+
 /// The list of the selected log file's data sets ("list_main"), created by
-/// the resources under the class name "MainListCtrl".
+/// the resources under the class name "MainListCtrl". It owns its columns,
+/// their stored widths and the stored sort order; selection, focus,
+/// activation, right-click and drag notifications go on to the view.
 class MainListCtrl : public wxListCtrl
 {
 public:
-    MainListCtrl() = default;
+    /// Column indices, in display order.
+    enum Column
+    {
+        ColNumber,
+        ColIdentifier,
+        ColTagNo,
+        ColDateTime,
+        ColChannel,
+        ColUnits,
+        ColRows,
+        ColInterval,
+        ColOutsideDiam,
+        ColMedium,
+        ColumnCount
+    };
+
+    /// Header images: the sort column shows ImageAscending while sorted
+    /// ascending, ImageDescending otherwise.
+    enum SortImage
+    {
+        ImageAscending,  ///< a downward-pointing triangle
+        ImageDescending, ///< an upward-pointing triangle
+    };
+
+    MainListCtrl();
+    MainListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = wxLC_REPORT,
+                 const wxValidator& validator = wxDefaultValidator,
+                 const wxString& name = wxASCII_STR(wxListCtrlNameStr));
+    ~MainListCtrl() override;
+
+    /// The list of the main frame, or null while there is none.
+    static MainListCtrl* Instance();
+
+    /// Replaces all rows by one per pair (item keys 0, 1, 2, ... in list
+    /// order) and sorts them.
+    void Fill(const ChanSetList& list);
+    /// Appends a row for the channel set and keeps the pair under the key;
+    /// the rows are not sorted again.
+    void AddRow(long key, int number, const ChanSetPtr& set);
+    /// The pair shown in a row; (0, null) for -1 or a row without one.
+    ChanSetPair PairAt(long row) const;
+    /// Deletes every row and forgets their pairs.
+    void Clear();
+    /// Sorts the rows by the stored sort column and direction and shows the
+    /// indicator on that column's header.
+    void SortRows();
+
+    /// Inserts the columns if the list is in report mode and has none yet.
+    void SetUpColumns();
+    /// Switching to report mode sets the columns up (once events are
+    /// processed, or at the next public operation).
+    void SetWindowStyleFlag(long style) override;
+
+    /// The comparison of two rows by a column, without the direction:
+    /// negative, 0 or positive. Unknown columns compare equal.
+    static int Compare(const ChanSetPair& a, const ChanSetPair& b, long column);
+
+    /// Stored column widths are in quarters of the average character width.
+    static int StoredToPixels(long stored, int charWidth);
+    static long PixelsToStored(int pixels, int charWidth);
 
 private:
+    void Init();
+    void OnCreate(wxWindowCreateEvent& event);
+    void OnColumnClick(wxListEvent& event);
+    void OnColumnEndDrag(wxListEvent& event);
+    void OnDeleteItem(wxListEvent& event);
+    void OnDeleteAllItems(wxListEvent& event);
+    void ShowSortIndicator(long column, long direction);
+    static int wxCALLBACK CompareByRank(wxIntPtr key1, wxIntPtr key2, wxIntPtr);
+
+    std::map<long, ChanSetPair> m_pairs;
+    /// Position of each item key in the order being applied by SortRows.
+    std::map<long, size_t> m_rank;
+
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(MainListCtrl);
 };

@@ -2,8 +2,31 @@
 
 #include <wx/arrstr.h>
 
+#include <optional>
+#include <string>
+
 // Each returns the tool's exit status: 0 all well, 1 opened with messages,
 // 2 a file could not be opened, read or written.
 int RunCheck(const wxArrayString& files);
 int RunDump(const wxString& file, bool summary);
 int RunSave(const wxString& in, const wxString& out);
+
+/// The export dialect given on the command line; what is left open comes
+/// from the settings, as the desktop program's export dialog shows them.
+struct ExportDialect
+{
+    std::optional<wxString> separator;
+    long decimal = -1; ///< -1 not given, 0 locale, 1 point
+    long dates = -1;   ///< -1 not given, 0 locale, 1 file
+    long texts = -1;   ///< -1 not given, 0 translated, 1 raw
+
+    /// Takes "--sep", "--decimal", "--dates" or "--texts" with its value;
+    /// false for a value the option does not know.
+    bool Set(const std::string& option, const wxString& value);
+    static bool IsOption(const std::string& option)
+    {
+        return option == "--sep" || option == "--decimal" || option == "--dates" ||
+               option == "--texts";
+    }
+};
+int RunExport(const wxString& in, const wxString& out, const ExportDialect& dialect);

@@ -1,4 +1,5 @@
-// dravlog: the headless jobs of the desktop program (check, dump, save) for scripts.
+// dravlog: the headless jobs of the desktop program (check, dump, save,
+// export) for scripts.
 
 #include "commands.h"
 
@@ -20,6 +21,19 @@ const char kUsage[] =
     "  check FILE...           print the messages a user would see on opening each file\n"
     "  dump [--summary] FILE   print the loaded data sets as JSON (--summary: no rows)\n"
     "  save IN OUT             load IN and write it to OUT as the program saves it\n"
+    "  export IN OUT [--sep TEXT] [--decimal locale|point] [--dates locale|file]\n"
+    "         [--texts translated|raw]\n"
+    "                          load IN and write its export to OUT as the program's\n"
+    "                          Export does; options not given come from the export\n"
+    "                          settings of the desktop program\n"
+    "\n"
+    "Export options:\n"
+    "  --sep TEXT              text between the fields, e.g. \",\" \";\" or $'\\t'\n"
+    "  --decimal locale|point  numbers with the decimal sign of the language settings,\n"
+    "                          or as logged with a point\n"
+    "  --dates locale|file     dates in the notation of the language settings, or in\n"
+    "                          the data set's own date format\n"
+    "  --texts translated|raw  log-file texts translated, or as logged\n"
     "\n"
     "Exit status: 0 loaded without a message, 1 loaded with messages,\n"
     "2 a file could not be opened, read or written, or the command line is wrong.\n";
@@ -79,8 +93,25 @@ int main(int argc, char** argv)
 
     wxArrayString args;
     bool summary = false;
+    ExportDialect dialect;
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--summary") == 0 && command == "dump")
+        // Export options take a value: "--sep X" or "--sep=X". The value may
+        // itself begin with a dash (a separator "-").
+        const std::string arg = argv[i];
+        const size_t equals = arg.find('=');
+        const std::string option = arg.substr(0, equals);
+        if (command == "export" && ExportDialect::IsOption(option)) {
+            wxString value;
+            if (equals != std::string::npos)
+                value = Arg(argv[i] + equals + 1);
+            else if (i + 1 < argc)
+                value = Arg(argv[++i]);
+            else
+                return Usage((option + " needs a value").c_str());
+            if (!dialect.Set(option, value))
+                return Usage(
+                    ("unknown value for " + option + ": " + std::string(value.utf8_str())).c_str());
+        } else if (std::strcmp(argv[i], "--summary") == 0 && command == "dump")
             summary = true;
         else if (std::strcmp(argv[i], "--") == 0)
             for (++i; i < argc; ++i)
@@ -91,7 +122,7 @@ int main(int argc, char** argv)
             args.Add(Arg(argv[i]));
     }
 
-    if (command != "check" && command != "dump" && command != "save")
+    if (command != "check" && command != "dump" && command != "save" && command != "export")
         return Usage(("unknown command " + command).c_str());
     if (command == "check" && args.empty())
         return Usage("check needs at least one FILE");
@@ -99,6 +130,8 @@ int main(int argc, char** argv)
         return Usage("dump needs exactly one FILE");
     if (command == "save" && args.size() != 2)
         return Usage("save needs IN and OUT");
+    if (command == "export" && args.size() != 2)
+        return Usage("export needs IN and OUT");
 
     // The tool belongs to the desktop program's installation and reads its
     // resource archive, so that file naming and messages are the same.
@@ -110,5 +143,7 @@ int main(int argc, char** argv)
         return RunCheck(args);
     if (command == "dump")
         return RunDump(args[0], summary);
+    if (command == "export")
+        return RunExport(args[0], args[1], dialect);
     return RunSave(args[0], args[1]);
 }

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <set>
 
 namespace {
@@ -33,7 +34,139 @@ bool EqualsNoCaseAscii(const wxString& a, const char* b)
     return a.CmpNoCase(wxString::FromAscii(b)) == 0;
 }
 
+// Whether the pattern names only parts of the date, so that its text is the
+// same all day long.
+bool IsDateOnlyPattern(const wxString& pattern)
+{
+    static const wxString kDateSpecifiers = "aAbBdDeFhjmxyY%";
+    for (size_t i = 0; i < pattern.length(); ++i) {
+        if (pattern[i] != '%')
+            continue;
+        if (++i >= pattern.length() || kDateSpecifiers.Find(pattern[i]) == wxNOT_FOUND)
+            return false;
+    }
+    return true;
+}
+
+void AppendTwoDigits(std::string& out, int value)
+{
+    out += char('0' + value / 10);
+    out += char('0' + value % 10);
+}
+
 } // namespace
+
+// The time stamps of a data section, row after row: the date pattern, then
+// " %H:%M:%S" and, with milliseconds, the point and "%l", in local time. A
+// date-time conversion and a formatting pass per row would cost more than
+// the rest of the row, so the date text is made once per day (by the
+// toolkit, from the date pattern alone) and the local time once per minute.
+// The date pattern on its own also keeps a "%x" date the same as on the
+// START line: in one pattern with "%l" the toolkit drops the leading zero of
+// a two-digit year from 2000 to 2009 ("03/06/9").
+class LogWriter::StampFormatter
+{
+public:
+    StampFormatter(const wxString& datePattern, bool withMs, const wxString& point)
+        : m_datePattern(datePattern), m_withMs(withMs), m_fast(IsDateOnlyPattern(datePattern))
+    {
+        if (!AppendUtf8(m_point, point))
+            throw WriteError(wxString());
+        m_slowPattern = datePattern + " %H:%M:%S";
+        if (withMs)
+            m_slowPattern << point << "%l";
+    }
+
+    /// UTF-8 text of the stamp `ms` milliseconds after the epoch.
+    const std::string& Format(int64_t ms)
+    {
+        int64_t sec = ms / 1000;
+        int msec = int(ms % 1000);
+        if (msec < 0) {
+            msec += 1000;
+            --sec;
+        }
+        // Before 1970 the toolkit computes local time itself, not through the
+        // C library; leave those (never logged by an instrument) to it.
+        if (!m_fast || sec < 0)
+            return Slow(ms);
+        if (!m_cached || sec < m_spanStart || sec >= m_spanEnd) {
+            if (!StartSpan(sec))
+                return Slow(ms);
+        }
+        m_text = m_prefix;
+        AppendTwoDigits(m_text, m_spanFirstSecond + int(sec - m_spanStart));
+        if (m_withMs) {
+            m_text += m_point;
+            m_text += char('0' + msec / 100);
+            AppendTwoDigits(m_text, msec % 100);
+        }
+        return m_text;
+    }
+
+private:
+    // Local time of `sec`, and the span of seconds around it that share its
+    // date and hour and minute: the rest of the minute when the offset from
+    // UTC stays the same through it, else this second alone.
+    bool StartSpan(int64_t sec)
+    {
+        const time_t t = time_t(sec);
+        struct tm local;
+        if (!localtime_r(&t, &local))
+            return false;
+        m_spanStart = sec;
+        m_spanEnd = sec + 1;
+        m_spanFirstSecond = local.tm_sec;
+        if (local.tm_sec < 60) {
+            const time_t last = time_t(sec - local.tm_sec + 59);
+            struct tm end;
+            if (localtime_r(&last, &end) && end.tm_gmtoff == local.tm_gmtoff &&
+                end.tm_min == local.tm_min && end.tm_sec == 59) {
+                m_spanStart = sec - local.tm_sec;
+                m_spanEnd = m_spanStart + 60;
+                m_spanFirstSecond = 0;
+            }
+        }
+        if (!m_cached || local.tm_year != m_year || local.tm_yday != m_yday) {
+            m_date.clear();
+            if (!AppendUtf8(m_date, FormatDateTime(wxDateTime(t), m_datePattern)))
+                throw WriteError(wxString());
+            m_year = local.tm_year;
+            m_yday = local.tm_yday;
+        }
+        m_prefix = m_date;
+        m_prefix += ' ';
+        AppendTwoDigits(m_prefix, local.tm_hour);
+        m_prefix += ':';
+        AppendTwoDigits(m_prefix, local.tm_min);
+        m_prefix += ':';
+        m_cached = true;
+        return true;
+    }
+
+    const std::string& Slow(int64_t ms)
+    {
+        m_text.clear();
+        if (!AppendUtf8(m_text, FormatDateTime(wxDateTime(wxLongLong(ms)), m_slowPattern)))
+            throw WriteError(wxString());
+        return m_text;
+    }
+
+    wxString m_datePattern;
+    wxString m_slowPattern;
+    std::string m_point;
+    bool m_withMs;
+    bool m_fast;
+    bool m_cached = false;
+    int64_t m_spanStart = 0;
+    int64_t m_spanEnd = 0;
+    int m_spanFirstSecond = 0;
+    int m_year = 0;
+    int m_yday = 0;
+    std::string m_date;
+    std::string m_prefix;
+    std::string m_text;
+};
 
 LogWriter::LogWriter(std::shared_ptr<wxOutputStream> output, const LogWriterOptions& options)
     : m_output(std::move(output)), m_options(options)
@@ -231,14 +364,6 @@ void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::con
     writeExtra(data.extraLines);
 }
 
-wxString LogWriter::TimeStampPattern(const wxString& datePattern, double interval) const
-{
-    wxString pattern = datePattern + " %H:%M:%S";
-    if (interval != std::floor(interval))
-        pattern << wxUniChar(m_options.formatNumber ? LocaleDecimalPoint() : '.') << "%l";
-    return pattern;
-}
-
 const std::string& LogWriter::MarkText(const MarkTablePtr& table, uint32_t id)
 {
     auto& cache = m_markCache[table.get()];
@@ -259,13 +384,23 @@ const std::string& LogWriter::MarkText(const MarkTablePtr& table, uint32_t id)
 void LogWriter::WriteRows(const MeasurementData& data, const std::vector<size_t>& columns,
                           const wxString& datePattern)
 {
-    const wxString stampPattern =
-        m_options.exportMode ? TimeStampPattern(datePattern, data.interval) : wxString();
     const char point = m_options.formatNumber ? LocaleDecimalPoint() : '.';
+    std::unique_ptr<StampFormatter> stamps;
+    if (m_options.exportMode)
+        stamps = std::make_unique<StampFormatter>(
+            datePattern, data.interval != std::floor(data.interval), wxString(wxUniChar(point)));
+    const int64_t startMs = data.start.IsValid() ? data.start.GetValue().GetValue() : 0;
     static const std::string kEmpty;
     for (uint32_t r = 0; r < data.rows; ++r) {
-        if (m_options.exportMode)
-            WriteText(FormatDateTime(RowTime(data, r), stampPattern));
+        // A time stamp is no text of the log file: it is neither translated
+        // nor a number, so it goes out as it is formatted. (Looking each one
+        // up in the catalogue would also keep every stamp in the toolkit's
+        // table of untranslated texts until the program ends.)
+        if (stamps) {
+            const int64_t ms = startMs + RowOffsetMs(data.interval, r);
+            AppendField(data.start.IsValid() ? std::string_view(stamps->Format(ms))
+                                             : std::string_view());
+        }
         for (size_t c : columns) {
             const DataColumn& column = data.columns[c];
             const double v = r < column.values.size() ? column.values[r] : std::nan("");

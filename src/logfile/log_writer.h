@@ -51,7 +51,7 @@ private:
     void AppendField(std::string_view utf8);
     void AppendEncoded(const wxString& text);
     const std::string& MarkText(const MarkTablePtr& table, uint32_t id);
-    wxString TimeStampPattern(const wxString& datePattern, double interval) const;
+    class StampFormatter;
 
     std::shared_ptr<wxOutputStream> m_output;
     LogWriterOptions m_options;

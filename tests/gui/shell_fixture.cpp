@@ -71,6 +71,8 @@ void ShellTest::Stop()
     if (!m_started)
         return;
     if (MainFrame* frame = App().Frame()) {
+        // Whatever a test left modified is discarded without a question.
+        ModalAnswer discard(wxID_NO);
         App().Docs()->Clear(true);
         frame->Close(true);
         Pump();

@@ -43,6 +43,10 @@ private:
 
 class ShellTest : public ::testing::Test
 {
+public:
+    /// Lets pending events and idle processing run.
+    static void Pump();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -52,8 +56,6 @@ protected:
     bool Start(const wxArrayString& files = {}, const wxString& exe = BuiltExecutable());
     /// Closes the main frame (without questions) and runs the exit hook.
     void Stop();
-    /// Lets pending events and idle processing run.
-    static void Pump();
 
     wxTreeCtrl* Tree() const;
     /// Labels of the tree's entries below the root.

@@ -1,0 +1,90 @@
+#include "commands.h"
+
+#include "app_locale.h"
+#include "config_keys.h"
+#include "export_file.h"
+#include "export_settings.h"
+#include "text_codec.h"
+#include "tool_load.h"
+#include "translate.h"
+#include "user_settings.h"
+
+#include <cstdio>
+
+namespace {
+
+void PrintErrors(const std::vector<wxString>& messages)
+{
+    for (const wxString& message : messages) {
+        const std::string utf8 = ToUtf8(message + "\n");
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    }
+}
+
+// The store is the toolkit's global configuration object while it is open,
+// and the toolkit deletes that object at its own clean-up: close it first.
+struct SettingsCloser
+{
+    ~SettingsCloser() { CloseUserSettings(); }
+};
+
+} // namespace
+
+bool ExportDialect::Set(const std::string& option, const wxString& value)
+{
+    if (option == "--sep") {
+        separator = value;
+        return true;
+    }
+    struct Words
+    {
+        const char* option;
+        const char* zero; // the user's notation, or translated texts
+        const char* other;
+        long* target;
+    } const words[] = {
+        {"--decimal", "locale", "point", &decimal},
+        {"--dates", "locale", "file", &dates},
+        {"--texts", "translated", "raw", &texts},
+    };
+    for (const Words& w : words) {
+        if (option != w.option)
+            continue;
+        if (value == w.zero)
+            *w.target = 0;
+        else if (value == w.other)
+            *w.target = 1;
+        else
+            return false;
+        return true;
+    }
+    return false;
+}
+
+int RunExport(const wxString& in, const wxString& out, const ExportDialect& dialect)
+{
+    // The export writes numbers, dates and texts in the user's language, as
+    // the desktop program does with the same settings.
+    Locale locale;
+    locale.Start(ProgramDomain());
+
+    SettingsCloser closer;
+    // Only what the command line leaves open is read, so that a fully given
+    // dialect does not touch the settings store at all.
+    const LogWriterOptions options =
+        ExportWriterOptions(dialect.separator ? *dialect.separator : cfg::export_field_sep.Read(),
+                            dialect.decimal >= 0 ? dialect.decimal : cfg::export_decimal.Read(),
+                            dialect.dates >= 0 ? dialect.dates : cfg::export_dateformat.Read(),
+                            dialect.texts >= 0 ? dialect.texts : cfg::export_language.Read());
+
+    LogCollector log;
+    const ToolLoad load = LoadForTool(in, log);
+    PrintErrors(load.messages);
+    if (!load.opened)
+        return 2;
+    const bool written = ExportLogFile(out, *load.list, options);
+    PrintErrors(log.Take());
+    if (!written)
+        return 2;
+    return load.messages.empty() ? 0 : 1;
+}

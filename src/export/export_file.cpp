@@ -1,0 +1,44 @@
+#include "export_file.h"
+
+#include "errors.h"
+#include "file_streams.h"
+#include "log_streams.h"
+#include "translate.h"
+
+#include <wx/log.h>
+
+namespace {
+
+// The save's wording: the target is untouched whatever went wrong.
+void ReportWriteFailure(const LogOutputStream& output, const wxString& path)
+{
+    if (output.Error())
+        wxLogSysError(output.Error(), Tr("Cannot write '%s'; the file was not changed."), path);
+    else
+        wxLogError(Tr("Cannot write '%s'; the file was not changed."), path);
+}
+
+} // namespace
+
+bool ExportLogFile(const wxString& path, const ChanSetList& list, const LogWriterOptions& options)
+{
+    int error = 0;
+    std::shared_ptr<LogOutputStream> output = OpenLogOutput(path, &error);
+    if (!output) {
+        wxLogSysError(error, Tr("Cannot create '%s'."), path);
+        return false;
+    }
+    try {
+        LogWriter writer(output, options);
+        writer.WriteLog(list);
+    } catch (const WriteError&) {
+        // Dropping the stream without Commit() removes the temporary file.
+        ReportWriteFailure(*output, path);
+        return false;
+    }
+    if (!output->Commit()) {
+        ReportWriteFailure(*output, path);
+        return false;
+    }
+    return true;
+}

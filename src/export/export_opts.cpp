@@ -1,0 +1,102 @@
+#include "export_opts.h"
+
+#include "config_keys.h"
+#include "export_settings.h"
+#include "translate.h"
+
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/xrc/xmlres.h>
+
+#include <algorithm>
+
+namespace {
+
+struct StyleControl
+{
+    const char* control;
+    const IntKey& key;
+};
+
+const StyleControl kStyles[] = {
+    {"choice_decimal", cfg::export_decimal},
+    {"choice_dateformat", cfg::export_dateformat},
+    {"choice_language", cfg::export_language},
+};
+
+} // namespace
+
+wxComboBox* ExportOpts::SeparatorCombo() const
+{
+    return dynamic_cast<wxComboBox*>(m_dialog.FindWindow(XRCID("combo_fieldsep")));
+}
+
+wxChoice* ExportOpts::FindChoice(const char* name) const
+{
+    return dynamic_cast<wxChoice*>(m_dialog.FindWindow(XRCID(name)));
+}
+
+void ExportOpts::LoadExportSettings(bool skipUser)
+{
+    if (wxComboBox* combo = SeparatorCombo()) {
+        combo->Clear();
+        combo->Append(SeparatorDisplayName(","));
+        combo->Append(SeparatorDisplayName("\t"));
+        combo->Append(SeparatorDisplayName(" "));
+        combo->Append(OtherSeparatorEntry());
+        const wxString separator = cfg::export_field_sep.Read(skipUser);
+        combo->SetValue(SeparatorDisplayName(separator));
+        SetComboEditable(combo, !IsNamedSeparator(separator));
+    }
+    for (const StyleControl& style : kStyles) {
+        wxChoice* choice = FindChoice(style.control);
+        if (!choice || choice->IsEmpty())
+            continue;
+        // Only zero and non-zero mean something; a stored value the choice
+        // has no item for (an edited file) shows as the last, non-zero style.
+        const long count = long(choice->GetCount());
+        const long value = style.key.Read(skipUser);
+        choice->SetSelection(int(value >= 0 && value < count ? value : count - 1));
+    }
+}
+
+void ExportOpts::SaveExportSettings()
+{
+    if (wxComboBox* combo = SeparatorCombo())
+        cfg::export_field_sep.Write(SeparatorFromDisplayName(combo->GetValue()));
+    for (const StyleControl& style : kStyles)
+        if (wxChoice* choice = FindChoice(style.control))
+            style.key.Write(long(choice->GetSelection()));
+}
+
+void ExportOpts::OnComboSelected(wxCommandEvent& event)
+{
+    auto* combo = dynamic_cast<wxComboBox*>(event.GetEventObject());
+    if (!combo)
+        return;
+    const bool other = event.GetSelection() == int(combo->GetCount()) - 1;
+    SetComboEditable(combo, other);
+    if (other) {
+        combo->SetFocus();
+        // Typing replaces the entry's own text.
+        combo->SelectAll();
+    }
+}
+
+void ExportOpts::SetComboEditable(wxComboBox* combo, bool editable)
+{
+    static bool taken = false;
+    static wxColour editableColour;
+    static wxColour readOnlyColour;
+    if (!combo)
+        return;
+    if (!taken) {
+        taken = true;
+        editableColour = combo->GetBackgroundColour();
+        readOnlyColour =
+            combo->GetParent() ? combo->GetParent()->GetBackgroundColour() : editableColour;
+    }
+    combo->SetEditable(editable);
+    combo->SetBackgroundColour(editable ? editableColour : readOnlyColour);
+    combo->Refresh();
+}

@@ -1,0 +1,168 @@
+// "dravlog export", run from the build tree as a script runs it: the dialect
+// of the desktop program's settings unless the command line gives one, the
+// same bytes as the program's export, and the tool's exit status.
+
+#include "export_file.h"
+#include "export_fixture.h"
+#include "export_settings.h"
+
+#include "config_keys.h"
+#include "log_capture.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::string kTool = std::string(DRAV_BUILD_BIN_DIR) + "/dravlog";
+
+class DravlogExport : public ::testing::Test
+{
+protected:
+    void SetUp() override { WriteFile(m_dir.Path() / "in.log", MakeLogFile(TwoDataSetLines())); }
+
+    ToolResult Run(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all = {"export"};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunProgram(kTool, all, m_dir.Path().string());
+    }
+
+    /// What the program's own export writes with these options.
+    std::string InProcess(const LogWriterOptions& options)
+    {
+        LogCapture log;
+        EXPECT_TRUE(
+            ExportLogFile(m_dir.File("reference.txt"), LoadList(m_dir.File("in.log")), options));
+        return ReadFile(m_dir.Path() / "reference.txt");
+    }
+
+    // The child gets the store's folder and a fixed language from here.
+    SettingsScope m_settings;
+    ScopedEnv m_language{"LC_ALL", std::string("C.UTF-8")};
+    ScopedEnv m_noLanguageList{"LANGUAGE", std::nullopt};
+    TempDir m_dir;
+};
+
+TEST_F(DravlogExport, TakesTheDialectTheProgramStored)
+{
+    cfg::export_field_sep.Write("\t");
+    cfg::export_decimal.Write(1);
+    cfg::export_dateformat.Write(0);
+    cfg::export_language.Write(1);
+    m_settings.Flush();
+    ASSERT_TRUE(std::filesystem::exists(m_settings.ConfigHome() + "/DravData/dravdata.conf"));
+
+    const ToolResult r = Run({"in.log", "out.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string bytes = ReadFile(m_dir.Path() / "out.txt");
+    EXPECT_NE(bytes.find("START\t03/05/09\t14:20:00\r\n"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes, InProcess(ExportWriterOptionsFromSettings()));
+}
+
+TEST_F(DravlogExport, CommandLineOverridesTheStore)
+{
+    cfg::export_field_sep.Write(";");
+    cfg::export_dateformat.Write(0);
+    m_settings.Flush();
+    struct Case
+    {
+        std::vector<std::string> options;
+        LogWriterOptions expected;
+    } const cases[] = {
+        {{"--sep", ",", "--decimal", "point", "--dates", "file", "--texts", "raw"},
+         ExportWriterOptions(",", 1, 1, 1)},
+        {{"--sep=|", "--dates=file"}, ExportWriterOptions("|", 0, 1, 0)},
+        // A separator may begin with a dash; the rest comes from the store.
+        {{"--sep", "-"}, ExportWriterOptions("-", 0, 0, 0)},
+        {{}, ExportWriterOptions(";", 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"in.log", "out.txt"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolResult r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(m_dir.Path() / "out.txt"), InProcess(c.expected))
+            << c.expected.separator;
+    }
+}
+
+TEST_F(DravlogExport, ExitStatusAndMessages)
+{
+    // The second data set loses a row: the first still exports.
+    std::vector<std::string> damaged = TwoDataSetLines();
+    damaged.erase(damaged.begin() + 35);
+    WriteFile(m_dir.Path() / "damaged.log", MakeLogFile(damaged));
+    WriteFile(m_dir.Path() / "kept.csv", "precious");
+
+    ToolResult r = Run({"damaged.log", "out.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("1 data rows found in #Data section"), std::string::npos) << r.err;
+    const std::string exported = ReadFile(m_dir.Path() / "out.csv");
+    EXPECT_NE(exported.find("T01,"), std::string::npos);
+    EXPECT_EQ(exported.find("T02,"), std::string::npos);
+
+    r = Run({"missing.log", "kept.csv"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Cannot open 'missing.log': No such file"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(m_dir.Path() / "kept.csv"), "precious");
+
+    r = Run({"in.log", "no/such/folder/out.csv"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "Cannot create 'no/such/folder/out.csv'. (error 2: No such file or directory)\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "no"));
+}
+
+TEST_F(DravlogExport, CommandLineMistakesShowTheUsage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"in.log"},
+        {"in.log", "out.csv", "extra"},
+        {"in.log", "out.csv", "--decimal", "comma"},
+        {"in.log", "out.csv", "--texts", "German"},
+        {"in.log", "out.csv", "--sep"},
+        {"in.log", "out.csv", "--delimiter", ";"},
+    };
+    for (const auto& args : cases) {
+        const ToolResult r = Run(args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_NE(r.err.find("Usage: dravlog"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "out.csv"));
+    }
+    // The export's options belong to it alone.
+    const ToolResult save =
+        RunProgram(kTool, {"save", "in.log", "out.log", "--sep", ";"}, m_dir.Path().string());
+    EXPECT_EQ(save.status, 2);
+    const ToolResult help = RunProgram(kTool, {"--help"}, m_dir.Path().string());
+    EXPECT_NE(help.out.find("export IN OUT [--sep TEXT] [--decimal locale|point]"),
+              std::string::npos);
+}
+
+// What a German user gets with the default dialect and the comma separator:
+// numbers with decimal commas, which the comma separator forces into quotes,
+// German dates and the texts of the German catalogue.
+TEST_F(DravlogExport, GermanUserWithCommaSeparator)
+{
+    if (!HaveGermanLocale())
+        GTEST_SKIP() << "no German locale (de_DE.UTF-8) could be made or found";
+    GermanLocaleEnv german;
+    const ToolResult r = Run({"in.log", "out.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = CrlfLines(ReadFile(m_dir.Path() / "out.csv"));
+    ASSERT_EQ(lines.size(), 38u);
+    EXPECT_EQ(lines[1], "T01,Site \"7\",05.03.2009,14:20:00");
+    EXPECT_EQ(lines[3], "HW,\"1,00\",\"2,00\",SW,\"3,10\",\"1,02\"");
+    EXPECT_EQ(lines[6], "AUSSENDURCHMESSER,\"114,3\",mm");
+    EXPECT_EQ(lines[7], "MEDIUM,Wasser,");
+    EXPECT_EQ(lines[8], "DATUMSFORMAT,Standard,");
+    EXPECT_EQ(lines[15], "CH1:DURCHFLUSS[m3/h],CH1:SUMME[m3]");
+    EXPECT_EQ(lines[16], "\"05.03.2009 14:20:00,000\",\"12,5\",\"100,2\"");
+    EXPECT_EQ(lines[17], "\"05.03.2009 14:20:00,500\",---,\"100,25\"");
+    EXPECT_EQ(lines[34], "06.03.2009 09:00:00,\"1,5\"");
+}
+
+} // namespace

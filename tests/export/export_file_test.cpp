@@ -1,0 +1,328 @@
+// Writing export files: what each part of the dialect does to a small file,
+// compressed output, and targets that cannot be written.
+
+#include "export_file.h"
+#include "export_fixture.h"
+#include "export_settings.h"
+
+#include "log_capture.h"
+#include "log_settings.h"
+#include "temp_dir.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <clocale>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+class ExportFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetLogFileExt("dlog");
+        WriteFile(m_dir.Path() / "in.log", MakeLogFile(TwoDataSetLines()));
+    }
+
+    ChanSetList List() const { return LoadList(m_dir.File("in.log")); }
+
+    /// The export's bytes, or the failure.
+    std::string Export(const LogWriterOptions& options, const std::string& name = "out.txt")
+    {
+        LogCapture log;
+        EXPECT_TRUE(ExportLogFile(m_dir.File(name), List(), options));
+        EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+        return ReadFile(m_dir.Path() / name);
+    }
+
+    TempDir m_dir;
+};
+
+// The end line closes every export with the count and checksum of all bytes
+// before it, in the export's separator.
+void ExpectEndLine(const std::string& text, const std::string& separator)
+{
+    const size_t end = text.rfind("#END");
+    ASSERT_NE(end, std::string::npos);
+    const std::string counted = text.substr(0, end);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "#END%s%zu%s%08lx\r\n", separator.c_str(),
+                  counted.size(), separator.c_str(),
+                  adler32(1, reinterpret_cast<const Bytef*>(counted.data()), uInt(counted.size())));
+    EXPECT_EQ(text.substr(end), expected);
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+TEST_F(ExportFile, FileDialectWritesEveryDataSetWithItsTimeStamps)
+{
+    const std::string text = Export(ExportWriterOptions(",", 1, 1, 1));
+    const std::vector<std::string> expected = {
+        "#HEADER",
+        "T01,Site \"7\",05/03/09,14:20:00",
+        "Product,A100,12345",
+        "HW,1.00,2.00,SW,3.10,1.02",
+        // "MODE, 3" is not repeated
+        "#PARAMETER",
+        "CH1",
+        "OUTSIDE DIAMETER,114.3,mm",
+        "FLUID,Water,",
+        "DATE FORMAT,dd/mm/yy,",
+        "#PARAMETER",
+        "COMMON",
+        "INTERVAL,0.5,s",
+        "DATE FORMAT,dd/mm/yy,",
+        "#Data",
+        "START,05/03/09,14:20:00",
+        "CH1:FLOW[m3/h],CH1:TOT[m3]", // no heading for the time column
+        "05/03/09 14:20:00.000,12.5,100.2",
+        "05/03/09 14:20:00.500,---,100.25",
+        "05/03/09 14:20:01.000,13,100.3",
+        "STOP,05/03/09,14:20:01",
+        "#HEADER",
+        "T02,Site 8,06/03/09,09:00:00",
+        "Product,A100,12345",
+        "HW,1.00,2.00,SW,3.10,1.02",
+        "#PARAMETER",
+        "CH1",
+        "OUTSIDE DIAMETER,60.3,mm",
+        "#PARAMETER",
+        "COMMON",
+        "INTERVAL,10,s",
+        "DATE FORMAT,dd/mm/yy,",
+        "#Data",
+        "START,06/03/09,09:00:00",
+        "CH1:FLOW[m3/h]",
+        "06/03/09 09:00:00,1.5", // whole seconds for a whole-second interval
+        "06/03/09 09:00:10,2.25",
+        "STOP,06/03/09,09:00:10",
+    };
+    ASSERT_EQ(text.substr(0, text.rfind("#END")), Joined(expected));
+    ExpectEndLine(text, ",");
+}
+
+TEST_F(ExportFile, LocaleDatesEverywhereAndDefaultForTheChannelsDateFormat)
+{
+    // The process runs in the C locale here, whose date notation is month first.
+    const std::vector<std::string> lines = CrlfLines(Export(ExportWriterOptions(",", 1, 0, 1)));
+    ASSERT_EQ(lines.size(), 38u);
+    EXPECT_EQ(lines[1], "T01,Site \"7\",03/05/09,14:20:00");
+    EXPECT_EQ(lines[8], "DATE FORMAT,Default,");
+    EXPECT_EQ(lines[12], "DATE FORMAT,dd/mm/yy,") << "the common block keeps its value";
+    EXPECT_EQ(lines[14], "START,03/05/09,14:20:00");
+    EXPECT_EQ(lines[16], "03/05/09 14:20:00.000,12.5,100.2");
+    EXPECT_EQ(lines[19], "STOP,03/05/09,14:20:01");
+    EXPECT_EQ(lines[34], "03/06/09 09:00:00,1.5");
+}
+
+TEST_F(ExportFile, TranslatedTextsTakeTheLogTextCatalogue)
+{
+    ScopedTranslations german({}, {{"Water", "Wasser"},
+                                   {"---", "n.v."},
+                                   {"FLOW", "DURCHFLUSS"},
+                                   {"OUTSIDE DIAMETER", "AUSSENDURCHMESSER"},
+                                   {"Default", "Standard"}});
+    const std::vector<std::string> lines = CrlfLines(Export(ExportWriterOptions(",", 1, 0, 0)));
+    ASSERT_EQ(lines.size(), 38u);
+    EXPECT_EQ(lines[6], "AUSSENDURCHMESSER,114.3,mm");
+    EXPECT_EQ(lines[7], "FLUID,Wasser,");
+    EXPECT_EQ(lines[8], "DATE FORMAT,Standard,");
+    EXPECT_EQ(lines[15], "CH1:DURCHFLUSS[m3/h],CH1:TOT[m3]");
+    EXPECT_EQ(lines[17], "03/05/09 14:20:00.500,n.v.,100.25");
+}
+
+// A field holding the separator is quoted, its quotes doubled; a point as
+// separator shows what a decimal comma under the comma separator gets.
+TEST_F(ExportFile, FieldsHoldingTheSeparatorAreQuoted)
+{
+    std::vector<std::string> lines = CrlfLines(Export(ExportWriterOptions(" ", 1, 1, 1)));
+    ASSERT_EQ(lines.size(), 38u);
+    EXPECT_EQ(lines[1], "T01 \"Site \"\"7\"\"\" 05/03/09 14:20:00");
+    EXPECT_EQ(lines[6], "\"OUTSIDE DIAMETER\" 114.3 mm");
+    EXPECT_EQ(lines[16], "\"05/03/09 14:20:00.000\" 12.5 100.2");
+
+    lines = CrlfLines(Export(ExportWriterOptions(".", 1, 1, 1)));
+    ASSERT_EQ(lines.size(), 38u);
+    EXPECT_EQ(lines[3], "HW.\"1.00\".\"2.00\".SW.\"3.10\".\"1.02\"");
+    EXPECT_EQ(lines[16], "\"05/03/09 14:20:00.000\".\"12.5\".\"100.2\"");
+    EXPECT_EQ(lines[18], "\"05/03/09 14:20:01.000\".13.\"100.3\"");
+    EXPECT_EQ(lines[34], "06/03/09 09:00:00.\"1.5\"");
+}
+
+TEST_F(ExportFile, GermanLocaleQuotesDecimalCommas)
+{
+    if (!HaveGermanLocale())
+        GTEST_SKIP() << "no German locale (de_DE.UTF-8) could be made or found";
+    GermanLocaleEnv german;
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8"));
+    // Loaded after the switch: the records format their numbers when first shown.
+    const std::vector<std::string> lines = CrlfLines(Export(ExportWriterOptions(",", 0, 0, 1)));
+    std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_EQ(lines.size(), 38u);
+    EXPECT_EQ(lines[1], "T01,Site \"7\",05.03.2009,14:20:00");
+    EXPECT_EQ(lines[3], "HW,\"1,00\",\"2,00\",SW,\"3,10\",\"1,02\"");
+    EXPECT_EQ(lines[6], "OUTSIDE DIAMETER,\"114,3\",mm");
+    EXPECT_EQ(lines[16], "\"05.03.2009 14:20:00,000\",\"12,5\",\"100,2\"");
+    EXPECT_EQ(lines[18], "\"05.03.2009 14:20:01,000\",13,\"100,3\"");
+    EXPECT_EQ(lines[34], "06.03.2009 09:00:00,\"1,5\"");
+}
+
+TEST_F(ExportFile, CompressedByName)
+{
+    const LogWriterOptions options = ExportWriterOptions(";", 1, 1, 1);
+    const std::string plain = Export(options, "plain.txt");
+    for (const std::string name : {"out.csv.gz", "out.CSV.GZ", "out.dlog"}) {
+        const std::string bytes = Export(options, name);
+        ASSERT_GT(bytes.size(), 2u);
+        ASSERT_EQ(bytes.substr(0, 2), "\x1f\x8b") << name;
+        EXPECT_EQ(Gunzip(bytes), plain) << name;
+    }
+}
+
+struct FailingTarget
+{
+    const char* why;
+    std::string path;
+    std::string message; ///< what the error must say
+};
+
+void ExpectReportedFailure(const FailingTarget& target, const ChanSetList& list)
+{
+    LogCapture log;
+    EXPECT_FALSE(
+        ExportLogFile(wxString::FromUTF8(target.path), list, ExportWriterOptions(",", 1, 1, 1)))
+        << target.why;
+    ASSERT_EQ(log.messages.size(), 1u) << target.why;
+    EXPECT_EQ(log.levels[0], wxLOG_Error);
+    EXPECT_NE(log.messages[0].utf8_string().find(target.message), std::string::npos)
+        << log.messages[0];
+}
+
+TEST_F(ExportFile, TargetsThatCannotBeWrittenAreReportedAndLeaveNothing)
+{
+    const ChanSetList list = List();
+    const std::string missing = (m_dir.Path() / "no" / "such" / "out.csv").string();
+    ExpectReportedFailure(
+        {"missing folder", missing, "Cannot create '" + missing + "'. (error 2: No such file"},
+        list);
+    if (access("/dev/full", W_OK) == 0)
+        ExpectReportedFailure({"full device", "/dev/full",
+                               "Cannot write '/dev/full'; the file was not changed. (error 28: "
+                               "No space left on device)"},
+                              list);
+    if (geteuid() != 0) {
+        const std::string folder = m_dir.MakeDir("locked").utf8_string();
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+        ExpectReportedFailure(
+            {"read-only folder", folder + "/out.csv",
+             "Cannot create '" + folder + "/out.csv'. (error 13: Permission denied)"},
+            list);
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+    }
+    for (const std::string& entry : m_dir.Entries())
+        EXPECT_TRUE(entry == "in.log" || entry == "locked") << "left behind: " << entry;
+}
+
+// The file system refuses more bytes half-way through a large export: the
+// old file stays as it was and no temporary file is left beside it.
+TEST_F(ExportFile, FailingPartWayKeepsTheOldFile)
+{
+    std::vector<std::string> lines = TwoDataSetLines();
+    lines.resize(17); // up to the heading line of the first data set
+    for (int r = 0; r <= 6000; ++r)
+        lines.push_back(std::to_string(r) + ".25, 100.5");
+    lines.push_back("STOP, 05/03/09, 15:10:00"); // 6001 rows of 0.5 s
+    WriteFile(m_dir.Path() / "big.log", MakeLogFile(lines));
+    const ChanSetList list = LoadList(m_dir.File("big.log"));
+    ASSERT_EQ(list.size(), 1u);
+    WriteFile(m_dir.Path() / "out.csv", "precious");
+
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written;
+    LogCapture log;
+    {
+        written = ExportLogFile(m_dir.File("out.csv"), list, ExportWriterOptions(",", 1, 1, 1));
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0].utf8_string(),
+              "Cannot write '" + m_dir.File("out.csv").utf8_string() +
+                  "'; the file was not changed. (error 27: File too large)");
+    EXPECT_EQ(ReadFile(m_dir.Path() / "out.csv"), "precious");
+    EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"big.log", "in.log", "out.csv"}));
+}
+
+// Rows are stamped in local time; across the clock changes the stamps jump
+// and repeat exactly as the toolkit's own formatting of each row's time.
+TEST(ExportTimeStamps, FollowLocalTimeAcrossClockChanges)
+{
+    if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin"))
+        GTEST_SKIP() << "no time-zone data";
+    struct Case
+    {
+        const char* interval;
+        const char* start; // date, time
+        const char* stop;
+        int rows;
+    } const cases[] = {
+        {"0.5", "26/03/23, 01:59:00", "26/03/23, 03:01:00", 241},  // 02:00 is skipped
+        {"7.5", "29/10/23, 01:59:00", "29/10/23, 03:59:00", 1441}, // 02:00-03:00 twice
+        {"30", "29/10/23, 01:59:00", "29/10/23, 03:59:00", 361},
+    };
+    TempDir dir;
+    std::optional<ScopedEnv> zone;
+    zone.emplace("TZ", std::string("Europe/Berlin"));
+    tzset();
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = TwoDataSetLines();
+        lines.resize(17);
+        lines[12] = std::string("INTERVAL, ") + c.interval + ", s";
+        lines[15] = std::string("START, ") + c.start;
+        for (int r = 0; r < c.rows; ++r)
+            lines.push_back(std::to_string(r) + ", 1");
+        lines.push_back(std::string("STOP, ") + c.stop);
+        WriteFile(dir.Path() / "dst.log", MakeLogFile(lines));
+        const ChanSetList list = LoadList(dir.File("dst.log"));
+        ASSERT_EQ(list.size(), 1u) << c.start;
+        const MeasurementData& data = *list[0].second->data;
+        ASSERT_EQ(data.rows, uint32_t(c.rows));
+
+        ASSERT_TRUE(ExportLogFile(dir.File("out.csv"), list, ExportWriterOptions(",", 1, 1, 1)));
+        const std::vector<std::string> out = CrlfLines(ReadFile(dir.Path() / "out.csv"));
+        ASSERT_EQ(out.size(), 18u + c.rows);
+        const bool ms = std::string(c.interval).find('.') != std::string::npos;
+        for (int r = 0; r < c.rows; ++r) {
+            const wxString expected =
+                RowTime(data, r).Format(ms ? "%d/%m/%y %H:%M:%S.%l" : "%d/%m/%y %H:%M:%S");
+            ASSERT_EQ(out[16 + r], expected.utf8_string() + "," + std::to_string(r) + ",1")
+                << c.start << " row " << r;
+        }
+    }
+    zone.reset();
+    tzset();
+}
+
+} // namespace

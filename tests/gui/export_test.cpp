@@ -1,0 +1,424 @@
+// The export from the desktop program: the dialect controls, the options
+// dialog, and the export command from the options to the written file.
+
+#include "shell_fixture.h"
+
+#include "../dravlog/tool_runner.h"
+#include "../export/export_fixture.h"
+
+#include "config_keys.h"
+#include "doc_manager.h"
+#include "dravdata_doc.h"
+#include "export_command.h"
+#include "export_opt_dlg.h"
+#include "export_opts.h"
+#include "main_frame.h"
+#include "user_settings.h"
+
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/config.h>
+#include <wx/filedlg.h>
+#include <wx/xrc/xmlres.h>
+
+#include <clocale>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+/// Answers modal dialogs with a function: wxID_NONE lets the dialog run.
+class DialogScript : public wxModalDialogHook
+{
+public:
+    explicit DialogScript(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer))
+    {
+        Register();
+    }
+    ~DialogScript() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override { return m_answer(dialog); }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<int(wxDialog*)> m_answer;
+};
+
+/// The dialect controls, built in code on a plain dialog: the options
+/// dialog's export page holds them the same way.
+struct ControlsDialog
+{
+    ControlsDialog() : dialog(nullptr, wxID_ANY, "controls")
+    {
+        combo = new wxComboBox(&dialog, XRCID("combo_fieldsep"), wxString(), wxDefaultPosition,
+                               wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+        const wxString two[] = {"user's", "file's"};
+        for (const char* name : {"choice_decimal", "choice_dateformat", "choice_language"})
+            choices.push_back(
+                new wxChoice(&dialog, XRCID(name), wxDefaultPosition, wxDefaultSize, 2, two));
+    }
+
+    /// Picks an entry of the separator box as the user does.
+    void Select(ExportOpts& opts, int index)
+    {
+        combo->SetSelection(index);
+        wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+        event.SetEventObject(combo);
+        event.SetInt(index);
+        opts.OnComboSelected(event);
+    }
+
+    wxDialog dialog;
+    wxComboBox* combo;
+    std::vector<wxChoice*> choices;
+};
+
+// Tests of the controls alone do not start the program, whose shut-down
+// would close the settings store; close it here so the next test gets its own.
+class ExportControlsTest : public ShellTest
+{
+protected:
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        CloseUserSettings();
+    }
+};
+
+TEST_F(ExportControlsTest, ShowAndStoreEverySeparator)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* shown;
+        bool editable;
+    } const cases[] = {
+        {",", "CSV (Comma)", false},
+        {"\t", "Tab", false},
+        {" ", "Space", false},
+        {";", ";", true},
+        {"Enter other character...", "Enter other character...", true},
+    };
+    ControlsDialog controls;
+    ExportOpts opts(controls.dialog);
+    for (const Case& c : cases) {
+        cfg::export_field_sep.Write(c.stored);
+        cfg::export_decimal.Write(1);
+        cfg::export_dateformat.Write(0);
+        cfg::export_language.Write(1);
+        opts.LoadExportSettings(false);
+        EXPECT_EQ(controls.combo->GetValue(), c.shown);
+        EXPECT_EQ(controls.combo->IsEditable(), c.editable) << c.shown;
+        ASSERT_EQ(controls.combo->GetCount(), 4u);
+        EXPECT_EQ(controls.combo->GetString(3), "Enter other character...");
+        EXPECT_EQ(controls.choices[0]->GetSelection(), 1);
+        EXPECT_EQ(controls.choices[1]->GetSelection(), 0);
+        EXPECT_EQ(controls.choices[2]->GetSelection(), 1);
+
+        cfg::export_field_sep.Write("changed");
+        cfg::export_decimal.Write(5);
+        opts.SaveExportSettings();
+        EXPECT_EQ(cfg::export_field_sep.Read(), c.stored) << c.shown;
+        EXPECT_EQ(cfg::export_decimal.Read(), 1);
+    }
+}
+
+TEST_F(ExportControlsTest, DefaultsSkipTheUsersValues)
+{
+    ControlsDialog controls;
+    ExportOpts opts(controls.dialog);
+    cfg::export_field_sep.Write(";");
+    cfg::export_language.Write(1);
+    opts.LoadExportSettings(true);
+    EXPECT_EQ(controls.combo->GetValue(), "CSV (Comma)");
+    EXPECT_FALSE(controls.combo->IsEditable());
+    EXPECT_EQ(controls.choices[2]->GetSelection(), 0);
+    EXPECT_EQ(cfg::export_field_sep.Read(), ";") << "loading stores nothing";
+}
+
+TEST_F(ExportControlsTest, ChoosingTheLastSeparatorEntryLetsTheUserType)
+{
+    ControlsDialog controls;
+    ExportOpts opts(controls.dialog);
+    opts.LoadExportSettings(false);
+    ASSERT_FALSE(controls.combo->IsEditable());
+
+    controls.Select(opts, 3);
+    EXPECT_TRUE(controls.combo->IsEditable());
+    // Confirmed without typing: the entry's text is the separator.
+    opts.SaveExportSettings();
+    EXPECT_EQ(cfg::export_field_sep.Read(), "Enter other character...");
+
+    controls.Select(opts, 1);
+    EXPECT_FALSE(controls.combo->IsEditable());
+    opts.SaveExportSettings();
+    EXPECT_EQ(cfg::export_field_sep.Read(), "\t");
+}
+
+TEST_F(ExportControlsTest, ReadOnlySeparatorBoxTakesItsParentsBackground)
+{
+    // Colours of untouched controls of the same kinds, for comparison.
+    wxDialog plain(nullptr, wxID_ANY, "plain");
+    auto* plainCombo = new wxComboBox(&plain, wxID_ANY);
+    const wxColour comboColour = plainCombo->GetBackgroundColour();
+    const wxColour parentColour = plain.GetBackgroundColour();
+
+    ControlsDialog controls;
+    ExportOpts::SetComboEditable(controls.combo, false);
+    EXPECT_FALSE(controls.combo->IsEditable());
+    EXPECT_EQ(controls.combo->GetBackgroundColour(), parentColour);
+    ExportOpts::SetComboEditable(controls.combo, true);
+    EXPECT_TRUE(controls.combo->IsEditable());
+    EXPECT_EQ(controls.combo->GetBackgroundColour(), comboColour);
+}
+
+// Runs the options dialog for real; `act` works its controls while it is
+// shown and closes it with a button.
+int RunOptionsDialog(const std::function<void(ExportOptDlg&)>& act)
+{
+    ExportOptDlg dialog(nullptr);
+    EXPECT_TRUE(dialog.IsLoaded());
+    dialog.CallAfter([&] {
+        act(dialog);
+        if (dialog.IsModal()) // the action failed to close it
+            dialog.EndModal(wxID_ABORT);
+    });
+    return dialog.ShowModal();
+}
+
+void Click(wxDialog& dialog, int id)
+{
+    wxWindow* button = dialog.FindWindow(id);
+    ASSERT_TRUE(button);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+TEST_F(ShellTest, ExportOptionsDialogStoresOnSaveOnly)
+{
+    ASSERT_TRUE(Start());
+    cfg::export_field_sep.Write(";");
+    cfg::export_decimal.Write(1);
+
+    auto change = [](ExportOptDlg& dialog) {
+        auto* combo = XRCCTRL(dialog, "combo_fieldsep", wxComboBox);
+        EXPECT_EQ(combo->GetValue(), ";");
+        EXPECT_TRUE(combo->IsEditable());
+        EXPECT_EQ(XRCCTRL(dialog, "choice_decimal", wxChoice)->GetSelection(), 1);
+        combo->SetSelection(1);
+        wxCommandEvent picked(wxEVT_COMBOBOX, combo->GetId());
+        picked.SetEventObject(combo);
+        picked.SetInt(1);
+        combo->GetEventHandler()->ProcessEvent(picked);
+        EXPECT_FALSE(combo->IsEditable());
+        XRCCTRL(dialog, "choice_language", wxChoice)->SetSelection(1);
+    };
+
+    EXPECT_EQ(RunOptionsDialog([&](ExportOptDlg& d) {
+                  change(d);
+                  Click(d, wxID_CANCEL);
+              }),
+              wxID_CANCEL);
+    EXPECT_EQ(cfg::export_field_sep.Read(), ";");
+    EXPECT_FALSE(UserSettings()->HasEntry("export_language")) << "cancel stores nothing";
+
+    EXPECT_EQ(RunOptionsDialog([&](ExportOptDlg& d) {
+                  change(d);
+                  Click(d, wxID_SAVE);
+              }),
+              wxID_SAVE);
+    EXPECT_EQ(cfg::export_field_sep.Read(), "\t");
+    EXPECT_EQ(cfg::export_decimal.Read(), 1);
+    EXPECT_EQ(cfg::export_dateformat.Read(), 0);
+    EXPECT_EQ(cfg::export_language.Read(), 1);
+    EXPECT_TRUE(UserSettings()->HasEntry("export_dateformat")) << "all four are written";
+}
+
+TEST(ExportFileName, TypedNameGetsTheChosenFiltersExtension)
+{
+    const ExportFileType csv = ExportFileTypeFor(",");
+    struct Case
+    {
+        const char* typed;
+        int filter;
+        const char* expected;
+    } const cases[] = {
+        {"/data/site7", 0, "/data/site7.csv"},
+        {"/data/site7", 1, "/data/site7.txt"},
+        {"/data/site7", 2, "/data/site7"}, // any file: as typed
+        {"/data/site7.dat", 0, "/data/site7.dat"},
+        {"/data/v1.2/site7", 0, "/data/v1.2/site7.csv"}, // a point in a folder is no extension
+        {"/data/site7", 7, "/data/site7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithFilterExtension(c.typed, csv, c.filter), c.expected) << c.typed << c.filter;
+    EXPECT_EQ(WithFilterExtension("/data/site7", ExportFileTypeFor(";"), 0), "/data/site7.txt");
+}
+
+/// What the export asked for the file name, and the answer it got.
+struct PathAsked
+{
+    int calls = 0;
+    ExportFileType type;
+    wxString directory;
+    wxString answer;
+
+    ExportPathAsker Asker()
+    {
+        return [this](wxWindow*, const ExportFileType& t, const wxString& dir) {
+            ++calls;
+            type = t;
+            directory = dir;
+            return answer;
+        };
+    }
+};
+
+class ExportCommandTest : public ShellTest
+{
+protected:
+    /// Starts the program on a copy of the sample file; its document's data sets.
+    const ChanSetList& OpenSample()
+    {
+        m_sample = CopyOfSample("sample.log");
+        EXPECT_TRUE(Start(Names({m_sample})));
+        EXPECT_EQ(Documents().size(), 1u);
+        return Documents().empty() ? m_empty : *Documents().front()->List();
+    }
+
+    /// The file "dravlog export" writes from the sample with the stored dialect.
+    std::string ToolExport()
+    {
+        UserSettings()->Flush();
+        const ToolResult r =
+            RunProgram(wxString(DRAV_BUILD_BIN_DIR).utf8_string() + "/dravlog",
+                       {"export", m_sample.utf8_string(), "tool.out"}, m_tmp.Path().string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        return ReadFile(m_tmp.Path() / "tool.out");
+    }
+
+    wxString m_sample;
+    ChanSetList m_empty;
+};
+
+TEST_F(ExportCommandTest, CancelledOptionsEndTheExport)
+{
+    const ChanSetList& list = OpenSample();
+    PathAsked asked;
+    asked.answer = m_tmp.File("out.csv");
+    {
+        ModalAnswer cancel(wxID_CANCEL);
+        ExportDocument(App().Frame(), list, asked.Asker());
+    }
+    EXPECT_EQ(asked.calls, 0);
+    EXPECT_FALSE(wxFileExists(asked.answer));
+}
+
+TEST_F(ExportCommandTest, WritesAllDataSetsAsDravlogDoes)
+{
+    const ChanSetList& list = OpenSample();
+    cfg::export_field_sep.Write(";");
+    cfg::export_dateformat.Write(1);
+    App().Docs()->SetLastDirectory(m_tmp.MakeDir("before"));
+    PathAsked asked;
+    asked.answer = m_tmp.MakeDir("chosen") + "/out.txt";
+    {
+        ModalAnswer save(wxID_SAVE);
+        ExportDocument(App().Frame(), list, asked.Asker());
+    }
+    EXPECT_EQ(asked.calls, 1);
+    EXPECT_EQ(asked.directory, m_tmp.File("before"));
+    EXPECT_EQ(asked.type.defaultExt, "txt");
+    EXPECT_EQ(App().Docs()->GetLastDirectory(), m_tmp.File("chosen"));
+
+    const std::string exported = ReadFile(asked.answer.utf8_string());
+    EXPECT_EQ(exported, ToolExport());
+    // Both data sets of the sample, not only the one shown.
+    size_t headers = 0;
+    for (size_t at = exported.find("#HEADER"); at != std::string::npos;
+         at = exported.find("#HEADER", at + 1))
+        ++headers;
+    EXPECT_EQ(headers, 2u);
+    EXPECT_NE(exported.find("\r\n09/03/06 09:00:00.500;"), std::string::npos)
+        << "milliseconds for the half-second data set";
+}
+
+TEST_F(ExportCommandTest, FileDialogOffersTheSeparatorsFileTypes)
+{
+    const ChanSetList& list = OpenSample();
+    App().Docs()->SetLastDirectory(m_tmp.MakeDir("last"));
+    for (const char* separator : {",", ";"}) {
+        cfg::export_field_sep.Write(separator);
+        wxString title, wildcard, directory;
+        long style = 0;
+        int filter = -1;
+        {
+            DialogScript script([&](wxDialog* dialog) {
+                auto* files = dynamic_cast<wxFileDialog*>(dialog);
+                if (!files)
+                    return int(wxID_SAVE); // the options dialog
+                title = files->GetMessage();
+                wildcard = files->GetWildcard();
+                directory = files->GetDirectory();
+                style = files->GetWindowStyle();
+                filter = files->GetFilterIndex();
+                return int(wxID_CANCEL);
+            });
+            ExportDocument(App().Frame(), list);
+        }
+        EXPECT_EQ(title, "Export to");
+        EXPECT_EQ(wildcard, ExportFileTypeFor(separator).wildcard);
+        EXPECT_EQ(directory, m_tmp.File("last"));
+        EXPECT_TRUE((style & wxFD_SAVE) && (style & wxFD_OVERWRITE_PROMPT));
+        EXPECT_EQ(filter, 0) << "the separator's own file type comes first";
+        EXPECT_EQ(App().Docs()->GetLastDirectory(), m_tmp.File("last")) << "cancel keeps it";
+    }
+    EXPECT_EQ(m_tmp.Entries(), (std::vector<std::string>{"config", "last", "sample.log"}));
+}
+
+TEST_F(ExportCommandTest, FailureIsReportedAndLeavesNoFile)
+{
+    const ChanSetList& list = OpenSample();
+    PathAsked asked;
+    asked.answer = m_tmp.File("missing/out.csv");
+    LogCapture log;
+    {
+        ModalAnswer save(wxID_SAVE);
+        ExportDocument(App().Frame(), list, asked.Asker());
+    }
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_TRUE(log.messages[0].StartsWith("Cannot create '" + asked.answer + "'."))
+        << log.messages[0];
+    EXPECT_FALSE(wxDirExists(m_tmp.File("missing")));
+}
+
+// The desktop program writes numbers in the user's notation: under a German
+// language setting the comma separator quotes every decimal comma.
+TEST_F(ExportCommandTest, GermanUserGetsDecimalCommasAsDravlogDoes)
+{
+    // The program's language is fixed for the rest of the process once set.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1)
+        GTEST_SKIP() << "runs only on its own (as ctest runs it)";
+    if (!HaveGermanLocale())
+        GTEST_SKIP() << "no German locale (de_DE.UTF-8) could be made or found";
+    GermanLocaleEnv german;
+    const ChanSetList& list = OpenSample();
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
+
+    PathAsked asked;
+    asked.answer = m_tmp.File("out.csv");
+    {
+        ModalAnswer save(wxID_SAVE);
+        ExportDocument(App().Frame(), list, asked.Asker());
+    }
+    const std::string exported = ReadFile(asked.answer.utf8_string());
+    EXPECT_NE(exported.find("\r\nAUSSENDURCHMESSER,\"114,3\",mm\r\n"), std::string::npos)
+        << exported;
+    EXPECT_NE(exported.find("\r\n05.03.2009 14:20:10,\"41,708\",\"1,2458\","), std::string::npos)
+        << exported;
+    EXPECT_EQ(exported, ToolExport());
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "shell_fixture.h"
+
+#include "detail_book.h"
+#include "doc_manager.h"
+#include "drag_cursors.h"
+#include "grid.h"
+#include "dravdata_doc.h"
+#include "dravdata_view.h"
+#include "log_loader.h"
+#include "main_frame.h"
+#include "main_list_ctrl.h"
+
+#include <wx/treectrl.h>
+#include <wx/xrc/xmlres.h>
+
+namespace {
+
+class ViewTest : public ShellTest
+{
+protected:
+    MainListCtrl* List() const { return XRCCTRL(*App().Frame(), "list_main", MainListCtrl); }
+
+    static DravDataView* FirstView(wxDocument* doc)
+    {
+        return static_cast<DravDataView*>(doc->GetFirstView());
+    }
+
+    wxTreeItemId Entry(wxDocument* doc) const { return FirstView(doc)->TreeEntry(); }
+
+    /// Numbers of the list's rows, in row order.
+    std::vector<int> RowNumbers() const
+    {
+        std::vector<int> numbers;
+        for (long row = 0; row < List()->GetItemCount(); ++row)
+            numbers.push_back(List()->PairAt(row).first);
+        return numbers;
+    }
+
+    std::vector<long> SelectedRows() const
+    {
+        std::vector<long> rows;
+        for (long row = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+             row = List()->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            rows.push_back(row);
+        return rows;
+    }
+
+    void SelectOnly(std::initializer_list<long> rows) const
+    {
+        for (long row = 0; row < List()->GetItemCount(); ++row)
+            List()->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        for (long row : rows)
+            List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+
+    /// The centre of a tree entry in main-frame coordinates.
+    wxPoint InFrame(const wxTreeItemId& item) const
+    {
+        wxRect rect;
+        EXPECT_TRUE(Tree()->GetBoundingRect(item, rect, true));
+        return App().Frame()->ScreenToClient(Tree()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
+    }
+
+    /// Adds `count` fresh data sets (loaded again, so new objects) to a document.
+    void Grow(DravDataDoc* doc, int count) const
+    {
+        for (int i = 0; i < count; ++i) {
+            ChanSetListPtr loaded;
+            ASSERT_TRUE(LoadLogFile(SampleLogFile(), loaded));
+            doc->AddDataSets({loaded->back().second}); // data set 2 has one channel
+        }
+    }
+};
+
+TEST_F(ViewTest, TreeEntriesAndTheRoot)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log")})));
+    // The last opened file is selected and shows its first data set.
+    EXPECT_EQ(App().Frame()->GetTitle(), "b.log - DravData");
+    EXPECT_EQ(List()->GetItemCount(), 3);
+    EXPECT_EQ(SelectedRows(), std::vector<long>{0});
+    DravDataView* b = FirstView(Documents()[1]);
+    ASSERT_NE(b->Current(), nullptr);
+    EXPECT_EQ(b->CurrentNumber(), 1);
+    EXPECT_GT(App().Frame()->Book()->ParameterGrid()->GetNumberRows(), 0);
+
+    Tree()->SelectItem(Tree()->GetRootItem());
+    EXPECT_EQ(List()->GetItemCount(), 0);
+    EXPECT_EQ(App().Frame()->GetTitle(), "DravData");
+    EXPECT_EQ(App().Frame()->Book()->ParameterGrid()->GetNumberRows(), 0);
+
+    Tree()->SelectItem(Entry(Documents()[0]));
+    EXPECT_EQ(App().Frame()->GetTitle(), "a.log - DravData");
+    EXPECT_EQ(App().Docs()->GetCurrentView(), FirstView(Documents()[0]));
+
+    // Closing the shown file selects another entry, which fills the list.
+    ModalAnswer none(wxID_CANCEL);
+    EXPECT_TRUE(App().Docs()->CloseDocument(Documents()[0]));
+    EXPECT_EQ(TreeEntries(), std::vector<wxString>{"b.log"});
+}
+
+TEST_F(ViewTest, DeleteRemovesExactlyTheSelectedRows)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log")})));
+    DravDataDoc* doc = Documents().front();
+    Grow(doc, 3); // data sets 1 (two channels), 2, 3, 4, 5
+    FirstView(doc)->ActivateLogFile(true);
+    ASSERT_EQ(RowNumbers(), (std::vector<int>{1, 1, 2, 3, 4, 5}));
+    SelectOnly({2, 3, 5});
+    wxCommandEvent del(wxEVT_MENU, XRCID("cmd_delete"));
+    ModalAnswer none(wxID_CANCEL);
+    App().Frame()->GetEventHandler()->ProcessEvent(del);
+    EXPECT_TRUE(none.messages.empty()) << "no question is asked";
+    EXPECT_EQ(RowNumbers(), (std::vector<int>{1, 1, 4}));
+    std::vector<int> left;
+    for (const ChanSetPair& pair : *doc->List())
+        left.push_back(pair.first);
+    EXPECT_EQ(left, (std::vector<int>{1, 1, 4}));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(FirstView(doc)->Current(), nullptr);
+}
+
+TEST_F(ViewTest, DraggingRowsCopiesWithNewNumbersAndSelectsThem)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log")})));
+    DravDataDoc* a = Documents()[0];
+    DravDataDoc* b = Documents()[1];
+    Grow(b, 5); // B: 1, 2, ..., 7
+    ASSERT_EQ(b->List()->back().first, 7);
+    Tree()->SelectItem(Entry(a));
+    DravDataView* view = FirstView(a);
+
+    // Data set 2 of A is its last row.
+    ASSERT_EQ(RowNumbers(), (std::vector<int>{1, 1, 2}));
+    SelectOnly({2});
+    List()->SetItemState(2, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    view->SetDataSet(2, List()->PairAt(2).second);
+    const ChanSetPtr copied = List()->PairAt(2).second;
+
+    ASSERT_TRUE(view->BeginDrag());
+    EXPECT_TRUE(App().Frame()->HasCapture());
+    // Over the own entry and over the root there is no target.
+    view->DragTo(InFrame(Entry(a)));
+    EXPECT_FALSE(view->DropTarget().IsOk());
+    view->DragTo(InFrame(Tree()->GetRootItem()));
+    EXPECT_FALSE(view->DropTarget().IsOk());
+    view->DragTo(InFrame(Entry(b)));
+    EXPECT_EQ(view->DropTarget(), Entry(b));
+    view->DropWithLeftButton();
+    EXPECT_FALSE(view->Dragging());
+    EXPECT_FALSE(App().Frame()->HasCapture());
+
+    EXPECT_EQ(Tree()->GetSelection(), Entry(b));
+    EXPECT_EQ(App().Docs()->GetCurrentView(), FirstView(b));
+    EXPECT_EQ(b->List()->back().first, 8);
+    EXPECT_EQ(b->List()->back().second, copied);
+    EXPECT_TRUE(b->IsModified());
+    EXPECT_FALSE(a->IsModified()) << "a copy leaves the source alone";
+    const std::vector<long> selected = SelectedRows();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(List()->PairAt(selected.front()).first, 8);
+    EXPECT_EQ(FirstView(b)->Current(), copied);
+}
+
+TEST_F(ViewTest, MovingAllDataSetsEmptiesTheSourceAndEscapeCancels)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log")})));
+    DravDataDoc* a = Documents()[0];
+    DravDataDoc* b = Documents()[1];
+    Tree()->SelectItem(Entry(a));
+    DravDataView* view = FirstView(a);
+
+    // Escape ends a drag with nothing changed.
+    SelectOnly({0, 1, 2});
+    ASSERT_TRUE(view->BeginDrag());
+    view->DragTo(InFrame(Entry(b)));
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    App().Frame()->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_FALSE(view->Dragging());
+    EXPECT_FALSE(a->IsModified());
+    EXPECT_FALSE(b->IsModified());
+
+    // Move by the command the drop menu offers.
+    ASSERT_TRUE(view->BeginDrag());
+    view->DragTo(InFrame(Entry(b)));
+    wxCommandEvent move(wxEVT_MENU, XRCID("cmd_move"));
+    App().Frame()->GetEventHandler()->ProcessEvent(move);
+    view->EndDrag();
+    EXPECT_TRUE(a->List()->empty());
+    EXPECT_TRUE(a->IsModified());
+    EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"a.log", "b.log"}));
+    EXPECT_EQ(b->List()->size(), 6u);
+    EXPECT_EQ(SelectedRows().size(), 3u);
+}
+
+TEST_F(ViewTest, DataSetWindowShowsTheCurrentDataSet)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log")})));
+    DravDataView* view = FirstView(Documents().front());
+    view->Book()->SetShowGrid(true);
+    view->Book()->SelectPageByCaption(Captions().measurements);
+
+    DravDataView* child = view->OpenInNewWindow(Captions().parameters);
+    ASSERT_NE(child, nullptr);
+    Pump();
+    wxFrame* frame = dynamic_cast<wxFrame*>(child->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "a.log Data Set 1 CH1 - DravData");
+    EXPECT_EQ(child->Book()->GetPageCount(), 1u);
+    EXPECT_NE(child->Book()->ParameterGrid(), nullptr);
+    EXPECT_EQ(child->Current(), view->Current());
+    EXPECT_TRUE(child->Book()->GetShowGrid());
+
+    // Opening by activation creates all pages and selects the one shown here.
+    wxCommandEvent open(wxEVT_MENU, XRCID("cmd_open"));
+    App().Frame()->GetEventHandler()->ProcessEvent(open);
+    Pump();
+    ASSERT_EQ(Documents().front()->GetViews().size(), 3u);
+    auto* third = static_cast<DravDataView*>(Documents().front()->GetViews().back());
+    EXPECT_TRUE(third->Book()->AllPagesShown());
+    EXPECT_EQ(third->Book()->GetPageText(third->Book()->GetSelection()), Captions().measurements);
+}
+
+TEST(DragCursor, OneSheetOrTwoWithTheArrowOnTop)
+{
+    for (const bool several : {false, true}) {
+        const wxImage image = DragCursorImage(several);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetSize(), wxSize(32, 32));
+        ASSERT_TRUE(image.HasAlpha());
+        EXPECT_EQ(image.GetAlpha(0, 0), 255) << "the arrow's tip is the hot spot";
+        EXPECT_EQ(image.GetAlpha(31, 0), 0) << "the background is transparent";
+        EXPECT_EQ(image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_X), 0);
+        int opaqueInLowerHalf = 0;
+        for (int y = 16; y < 32; ++y)
+            for (int x = 11; x < 32; ++x)
+                opaqueInLowerHalf += image.GetAlpha(x, y) != 0;
+        EXPECT_GT(opaqueInLowerHalf, 100) << several;
+    }
+    // One sheet and two sheets are different pictures.
+    EXPECT_FALSE(std::equal(DragCursorImage(false).GetAlpha(), DragCursorImage(false).GetAlpha() + 32 * 32,
+                            DragCursorImage(true).GetAlpha()));
+}
+
+} // namespace

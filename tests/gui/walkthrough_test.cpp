@@ -1,0 +1,135 @@
+// A new user's first session, step by step: two files open, data sets
+// clicked through and sorted, a data-set window, a block of measurements
+// copied, two rows dragged onto the other file, a row deleted, the file
+// saved and opened again.
+
+#include "shell_fixture.h"
+
+#include "detail_book.h"
+#include "doc_manager.h"
+#include "dravdata_doc.h"
+#include "dravdata_view.h"
+#include "grid.h"
+#include "main_frame.h"
+#include "main_list_ctrl.h"
+
+#include <wx/clipbrd.h>
+#include <wx/treectrl.h>
+#include <wx/xrc/xmlres.h>
+
+namespace {
+
+wxString ClipboardText()
+{
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText();
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+class Walkthrough : public ShellTest
+{
+protected:
+    MainListCtrl* List() const { return XRCCTRL(*App().Frame(), "list_main", MainListCtrl); }
+    static DravDataView* ViewOf(wxDocument* doc) { return static_cast<DravDataView*>(doc->GetFirstView()); }
+
+    void Send(wxWindow* window, int id) const
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(event);
+        Pump();
+    }
+
+    void FocusRow(long row) const
+    {
+        for (long i = 0; i < List()->GetItemCount(); ++i)
+            List()->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+        List()->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        Pump();
+    }
+};
+
+TEST_F(Walkthrough, FirstSessionWithTwoFiles)
+{
+    const wxString first = CopyOfSample("pumps.log");
+    const wxString second = CopyOfSample("wells.log");
+    ASSERT_TRUE(Start(Names({first, second})));
+    App().Frame()->SetSize(1000, 700);
+    DravDataDoc* pumps = Documents()[0];
+    DravDataDoc* wells = Documents()[1];
+    EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"pumps.log", "wells.log"}));
+
+    // Clicking through the data sets shows each on the pages.
+    Tree()->SelectItem(ViewOf(pumps)->TreeEntry());
+    FocusRow(2);
+    EXPECT_EQ(ViewOf(pumps)->CurrentNumber(), 2);
+    Grid* table = App().Frame()->Book()->MeasurementGrid();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetNumberRows(), 41);
+
+    // Sorting by the "Rows" column puts the short data set first.
+    wxListEvent click(wxEVT_LIST_COL_CLICK, List()->GetId());
+    click.SetEventObject(List());
+    click.m_col = 6;
+    List()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(List()->PairAt(0).first, 2);
+
+    // A data-set window with all pages.
+    Send(App().Frame(), XRCID("cmd_open"));
+    ASSERT_EQ(pumps->GetViews().size(), 2u);
+    auto* child = static_cast<DravDataView*>(pumps->GetViews().back());
+    EXPECT_TRUE(child->Book()->AllPagesShown());
+    EXPECT_TRUE(child->GetFrame()->IsShown());
+    child->GetFrame()->Close();
+    Pump();
+
+    // A block of measurements goes to the clipboard as tab-separated lines.
+    table->SelectBlock(0, 0, 1, 1);
+    table->SetFocus();
+    Send(App().Frame(), wxID_COPY);
+    const wxString copied = ClipboardText();
+    EXPECT_EQ(copied.Freq('\n'), 2) << copied;
+    EXPECT_EQ(copied.Freq('\t'), 2) << copied;
+
+    // Two rows dragged onto the other file arrive with new numbers, selected.
+    List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    List()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    DravDataView* view = ViewOf(pumps);
+    ASSERT_TRUE(view->BeginDrag());
+    wxRect rect;
+    ASSERT_TRUE(Tree()->GetBoundingRect(ViewOf(wells)->TreeEntry(), rect, true));
+    view->DragTo(App().Frame()->ScreenToClient(Tree()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2)));
+    view->DropWithLeftButton();
+    EXPECT_EQ(Tree()->GetSelection(), ViewOf(wells)->TreeEntry());
+    EXPECT_EQ(wells->List()->size(), 5u);
+    std::vector<int> selectedNumbers;
+    for (long row = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = List()->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        selectedNumbers.push_back(List()->PairAt(row).first);
+    std::sort(selectedNumbers.begin(), selectedNumbers.end());
+    EXPECT_FALSE(selectedNumbers.empty());
+    for (int number : selectedNumbers)
+        EXPECT_GE(number, 3);
+
+    // Delete one row, save, open again.
+    FocusRow(0);
+    Send(App().Frame(), XRCID("cmd_delete"));
+    EXPECT_EQ(wells->List()->size(), 4u);
+    EXPECT_TRUE(wells->IsModified());
+    EXPECT_TRUE(wells->Save());
+    EXPECT_FALSE(wells->IsModified());
+    ModalAnswer none(wxID_CANCEL);
+    EXPECT_TRUE(App().Docs()->CloseDocument(wells));
+    wxDocument* again = App().Docs()->CreateDocument(second, wxDOC_SILENT);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(static_cast<DravDataDoc*>(again)->List()->size(), 4u);
+    EXPECT_TRUE(none.messages.empty());
+}
+
+} // namespace
