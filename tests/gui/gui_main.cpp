@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/log.h>
+#include <wx/utils.h>
 
 int main(int argc, char** argv)
 {
@@ -14,8 +15,16 @@ int main(int argc, char** argv)
     // Listing the tests (as the build does to register them) needs no display.
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
-    wxApp::SetInstance(new DravDataApp);
-    if (!wxEntryStart(argc, argv)) {
+    // A display shared by many short test programs now and then refuses one
+    // connection; a second attempt a moment later succeeds.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0)
+            wxMilliSleep(500);
+        wxApp::SetInstance(new DravDataApp); // a failed start deletes the object
+        started = wxEntryStart(argc, argv);
+    }
+    if (!started) {
         fprintf(stderr, "cannot start the toolkit (no display?)\n");
         return 1;
     }
