@@ -15,6 +15,9 @@ int main(int argc, char** argv)
     // Listing the tests (as the build does to register them) needs no display.
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    // Messages go to stderr unless a test records them; a message box would
+    // wait for a click that never comes (also when starting fails below).
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     // A display shared by many short test programs now and then refuses one
     // connection; a second attempt a moment later succeeds.
     bool started = false;
@@ -35,9 +38,6 @@ int main(int argc, char** argv)
         ADD_FAILURE_AT(file.utf8_str(), line)
             << "toolkit assertion \"" << cond << "\" failed in " << func << ": " << msg;
     });
-    // Messages go to stderr unless a test records them; a message box would
-    // wait for a click that never comes.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;
