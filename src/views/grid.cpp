@@ -169,8 +169,11 @@ bool Grid::CanCopy() const
         return false;
     if (IsSelection())
         return true;
-    if (!CursorValid())
-        return false;
+    return CursorValid() && CellsHaveFocus();
+}
+
+bool Grid::CellsHaveFocus() const
+{
     // The toolkit gives the keyboard focus of the cells to the grid itself
     // (its cell window refuses it), so either counts.
     const wxWindow* focus = FindFocus();

@@ -56,6 +56,9 @@ public:
 protected:
     /// Shows the context menu; tests replace it to look at the menu.
     virtual void PopupContextMenu(wxMenu& menu, const wxPoint& pos);
+    /// Whether the cells have the keyboard focus; tests replace it, as
+    /// programs sharing a display take the focus from each other.
+    virtual bool CellsHaveFocus() const;
 
 private:
     void BindEvents();

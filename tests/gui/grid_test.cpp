@@ -19,8 +19,6 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include <cmath>
 #include <functional>
@@ -118,6 +116,22 @@ void PutOnClipboard(const wxString& text)
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject(text));
     wxTheClipboard->Close();
+}
+
+/// Runs `copy` and reads the clipboard back. The tests run side by side on
+/// one display and share its clipboard, so a read that finds another text
+/// is tried again; a wrong copy fails every time.
+wxString CopyAndRead(const std::function<void()>& copy, const wxString& expected)
+{
+    wxString text;
+    for (int attempt = 0; attempt < 5 && text != expected; ++attempt) {
+        if (attempt > 0)
+            wxMilliSleep(50);
+        PutOnClipboard("untouched");
+        copy();
+        text = ClipboardText();
+    }
+    return text;
 }
 
 /// Records the message boxes instead of showing them.
@@ -266,15 +280,18 @@ TEST(GridTable, ZeroRowsKeepTheHeadings)
 
 // -------------------------------------------------------------- the grid
 
-/// A grid whose context menu is recorded instead of shown.
+/// A grid whose context menu is recorded instead of shown, and whose cells
+/// have the keyboard focus when the test says so.
 class RecordingGrid : public Grid
 {
 public:
     using Grid::Grid;
     std::vector<std::pair<int, wxString>> menuItems;
     int menus = 0;
+    bool focus = false;
 
 protected:
+    bool CellsHaveFocus() const override { return focus; }
     void PopupContextMenu(wxMenu& menu, const wxPoint&) override
     {
         ++menus;
@@ -307,11 +324,11 @@ protected:
         Pump();
     }
 
-    wxString Copied()
+    /// The text a copy would put on the clipboard; "refused" for none.
+    wxString Text() const
     {
-        PutOnClipboard("untouched");
-        m_grid->Copy();
-        return ClipboardText();
+        wxString text;
+        return m_grid->SelectionText(text) ? text : wxString("refused");
     }
 
     /// Every selected block, in order.
@@ -361,7 +378,7 @@ TEST_F(GridTest, NumbersAreDrawnWithSixDecimalsAndMarksAsText)
     m_data->columns[0].values[0] = 12.5;
     EXPECT_NE(drawn(0, 1).Find(">12.500000<"), wxNOT_FOUND);
     m_grid->SelectBlock(0, 1, 0, 1);
-    EXPECT_EQ(Copied(), "12.5");
+    EXPECT_EQ(CopyAndRead([this] { m_grid->Copy(); }, "12.5"), "12.5");
 }
 
 TEST_F(GridTest, CopyTextOfEachSelectionKind)
@@ -393,8 +410,11 @@ TEST_F(GridTest, CopyTextOfEachSelectionKind)
     for (const Case& c : cases) {
         m_grid->ClearSelection();
         c.select(*m_grid);
-        EXPECT_EQ(Copied(), c.text) << c.why;
+        EXPECT_EQ(Text(), c.text) << c.why;
     }
+    // The copy puts exactly that text on the clipboard.
+    m_grid->SelectBlock(1, 1, 2, 2);
+    EXPECT_EQ(CopyAndRead([this] { m_grid->Copy(); }, "2\t20\n3\t---\n"), "2\t20\n3\t---\n");
 }
 
 TEST_F(GridTest, MixedSelectionIsRefusedWithAMessage)
@@ -406,14 +426,15 @@ TEST_F(GridTest, MixedSelectionIsRefusedWithAMessage)
     m_grid->SelectRow(3, true);
     ASSERT_EQ(m_grid->Selection().Total(), 2u);
 
-    EXPECT_EQ(Copied(), "untouched");
+    EXPECT_EQ(Text(), "refused");
+    m_grid->Copy();
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_EQ(m_boxes.shown[0], AppTitle() + "|Copy cannot be used on multiple selections.");
 
     // Two rows are no mixture.
     m_grid->SelectRow(3);
     m_grid->SelectRow(1, true);
-    EXPECT_EQ(Copied(), "14:00:03\t4\t40\n14:00:01\t2\t20\n");
+    EXPECT_EQ(Text(), "14:00:03\t4\t40\n14:00:01\t2\t20\n");
     EXPECT_EQ(m_boxes.shown.size(), 1u);
     m_boxes.shown.clear();
 }
@@ -446,7 +467,7 @@ TEST_F(GridTest, SelectionCollapsesToTheLatestRange)
     m_grid->SelectRow(1, true);
     m_grid->SelectRow(2, true);
     EXPECT_EQ(m_grid->Selection().RowCount(), 3u);
-    EXPECT_EQ(Copied(), "14:00:04\t5\t50\n14:00:01\t2\t20\n14:00:02\t3\t---\n");
+    EXPECT_EQ(Text(), "14:00:04\t5\t50\n14:00:01\t2\t20\n14:00:02\t3\t---\n");
     m_grid->SelectCol(2);
     m_grid->SelectCol(0, true);
     EXPECT_EQ(m_grid->Selection().ColCount(), 2u);
@@ -459,71 +480,64 @@ TEST_F(GridTest, SelectionCollapsesToTheLatestRange)
 
 TEST_F(GridTest, DraggingDownAWholeColumnSelectsTheColumn)
 {
-    wxUIActionSimulator sim;
-    const auto cellCentre = [this](int row, int col) {
+    // The mouse goes straight to the cell window: a display shared with
+    // other tests may put another window under a real pointer.
+    wxWindow* cells = m_grid->GetGridWindow();
+    const auto mouse = [cells](wxEventType type, const wxPoint& pos, bool down) {
+        wxMouseEvent event(type);
+        event.SetPosition(pos);
+        event.m_leftDown = down;
+        event.SetControlDown(true);
+        event.SetEventObject(cells);
+        cells->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto centre = [this](int row, int col) {
         const wxRect r = m_grid->CellToRect(row, col);
-        wxPoint p = r.GetPosition() + wxPoint(r.width / 2, r.height / 2);
-        return m_grid->GetGridWindow()->ClientToScreen(m_grid->CalcScrolledPosition(p));
+        return m_grid->CalcScrolledPosition(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
     };
     m_grid->SelectBlock(0, 2, 1, 2);
+    mouse(wxEVT_LEFT_DOWN, centre(0, 1), true);
+    for (int row = 0; row <= 4; ++row)
+        mouse(wxEVT_MOTION, centre(row, 1) + wxPoint(0, 3), true);
+    mouse(wxEVT_LEFT_UP, centre(4, 1), false);
     Pump();
-    sim.MouseMove(cellCentre(0, 1));
-    Pump();
-    sim.KeyDown(WXK_CONTROL);
-    sim.MouseDown();
-    Pump();
-    sim.MouseMove(cellCentre(2, 1));
-    Pump();
-    sim.MouseMove(cellCentre(4, 1));
-    Pump();
-    sim.MouseUp();
-    sim.KeyUp(WXK_CONTROL);
-    Pump();
-    if (m_grid->Selection().Total() == 0)
-        GTEST_SKIP() << "the display did not deliver the simulated mouse";
     EXPECT_EQ(m_grid->Selection().colRuns, (std::vector<std::pair<int, int>>{{1, 1}}));
     EXPECT_EQ(m_grid->Selection().Total(), 1u);
-    EXPECT_EQ(Copied(), "1\n2\n3\n4\n5\n");
+    EXPECT_EQ(Text(), "1\n2\n3\n4\n5\n");
 }
 
 TEST_F(GridTest, CopyAndSelectAllCommands)
 {
-    auto* other = new wxTextCtrl(m_frame, wxID_ANY, "", wxPoint(600, 340), wxSize(80, 30));
+    wxCommandEvent copy(wxEVT_MENU, wxID_COPY);
+    const auto copyCommand = [this, &copy] {
+        m_grid->GetEventHandler()->ProcessEventLocally(copy);
+    };
+
     m_grid->SetGridCursor(1, 1);
-    other->SetFocus();
-    Pump();
-    ASSERT_EQ(wxWindow::FindFocus(), other) << "the display gives no keyboard focus";
+    m_grid->focus = false;
     EXPECT_FALSE(UpdateEnabled(m_grid, wxID_COPY)) << "a current cell, the focus elsewhere";
     EXPECT_TRUE(UpdateEnabled(m_grid, wxID_SELECTALL));
-
-    m_grid->SetFocus();
-    Pump();
-    ASSERT_NE(wxWindow::FindFocus(), other);
+    m_grid->focus = true;
     EXPECT_TRUE(UpdateEnabled(m_grid, wxID_COPY)) << "a current cell with the focus";
-    PutOnClipboard("untouched");
-    wxCommandEvent copy(wxEVT_MENU, wxID_COPY);
-    m_grid->GetEventHandler()->ProcessEventLocally(copy);
-    EXPECT_EQ(ClipboardText(), "2");
+    EXPECT_EQ(CopyAndRead(copyCommand, "2"), "2");
 
-    other->SetFocus();
-    Pump();
+    m_grid->focus = false;
     m_grid->SelectBlock(0, 0, 0, 0);
     EXPECT_TRUE(UpdateEnabled(m_grid, wxID_COPY)) << "a selection, the focus elsewhere";
 
     wxCommandEvent selectAll(wxEVT_MENU, wxID_SELECTALL);
     m_grid->GetEventHandler()->ProcessEventLocally(selectAll);
     EXPECT_EQ(m_grid->Selection().RowCount(), 5u);
-    m_grid->GetEventHandler()->ProcessEventLocally(copy);
-    EXPECT_EQ(ClipboardText(), "14:00:00\t1\t10\n14:00:01\t2\t20\n14:00:02\t3\t---\n"
-                               "14:00:03\t4\t40\n14:00:04\t5\t50\n");
+    const wxString all = "14:00:00\t1\t10\n14:00:01\t2\t20\n14:00:02\t3\t---\n"
+                         "14:00:03\t4\t40\n14:00:04\t5\t50\n";
+    EXPECT_EQ(CopyAndRead(copyCommand, all), all);
 
     // An empty table: nothing to select, no current cell to copy.
     m_grid->SetTable(
         new GridTable(GridRecord::Of(Data(At(1, wxDateTime::Jan, 0, 0, 0),
                                           At(1, wxDateTime::Jan, 0, 0, 0), 1.0, {{"A", {}}}))),
         true);
-    m_grid->SetFocus();
-    Pump();
+    m_grid->focus = true;
     EXPECT_FALSE(UpdateEnabled(m_grid, wxID_SELECTALL));
     EXPECT_FALSE(UpdateEnabled(m_grid, wxID_COPY));
 }
@@ -669,10 +683,9 @@ TEST_F(GridFillTest, FrameCommandsReachTheGridOfTheSelectedPage)
     frame->GetEventHandler()->ProcessEvent(update);
     EXPECT_TRUE(update.GetEnabled());
 
-    PutOnClipboard("untouched");
     wxCommandEvent copy(wxEVT_MENU, wxID_COPY);
-    frame->GetEventHandler()->ProcessEvent(copy);
-    EXPECT_EQ(ClipboardText(), "12.5\n---\n");
+    EXPECT_EQ(CopyAndRead([&] { frame->GetEventHandler()->ProcessEvent(copy); }, "12.5\n---\n"),
+              "12.5\n---\n");
 
     // The message box of a mixed selection carries the program's title.
     grid->Bind(wxEVT_GRID_RANGE_SELECTED, [](wxGridRangeSelectEvent&) {});
