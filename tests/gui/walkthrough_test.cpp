@@ -19,14 +19,18 @@
 
 namespace {
 
+// The display's clipboard answers asynchronously; ask a few times.
 wxString ClipboardText()
 {
     wxString text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data))
-            text = data.GetText();
-        wxTheClipboard->Close();
+    for (int attempt = 0; attempt < 5 && text.empty(); ++attempt) {
+        ShellTest::Pump();
+        if (wxTheClipboard->Open()) {
+            wxTextDataObject data;
+            if (wxTheClipboard->GetData(data))
+                text = data.GetText();
+            wxTheClipboard->Close();
+        }
     }
     return text;
 }
@@ -90,6 +94,7 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     Pump();
 
     // A block of measurements goes to the clipboard as tab-separated lines.
+    App().Frame()->Book()->SelectPageByCaption(Captions().measurements);
     table->SelectBlock(0, 0, 1, 1);
     table->SetFocus();
     Send(App().Frame(), wxID_COPY);
