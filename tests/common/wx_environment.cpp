@@ -1,5 +1,5 @@
-#include "app_test_support.h"
-
+// Linked into the suites that run without a display (not the GUI tests,
+// which start the whole toolkit themselves).
 #include <gtest/gtest.h>
 
 #include <wx/init.h>
@@ -8,8 +8,8 @@
 
 namespace {
 
-// The toolkit's base library is initialised once for all tests; this also
-// creates a console application object, as the command-line tool has.
+// The toolkit's base library is initialised once for all tests, with a
+// console application object as the command-line tool has.
 class WxEnvironment : public ::testing::Environment
 {
 public:
