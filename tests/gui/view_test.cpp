@@ -240,8 +240,9 @@ TEST(DragCursor, OneSheetOrTwoWithTheArrowOnTop)
         EXPECT_GT(opaqueInLowerHalf, 100) << several;
     }
     // One sheet and two sheets are different pictures.
-    EXPECT_FALSE(std::equal(DragCursorImage(false).GetAlpha(), DragCursorImage(false).GetAlpha() + 32 * 32,
-                            DragCursorImage(true).GetAlpha()));
+    const wxImage one = DragCursorImage(false);
+    const wxImage two = DragCursorImage(true);
+    EXPECT_FALSE(std::equal(one.GetAlpha(), one.GetAlpha() + 32 * 32, two.GetAlpha()));
 }
 
 } // namespace
