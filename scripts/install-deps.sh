@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev zlib1g-dev gettext
+  libwxgtk3.2-dev zlib1g-dev gettext libudev-dev
   googletest libgtest-dev
-  xvfb xauth
+  xvfb xauth poppler-utils
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(python3-pandas)

@@ -105,14 +105,11 @@ bool DravDataView::OnCreate(wxDocument* doc, long flags)
         Bind(wxEVT_MENU, &DravDataView::OnPreviewToggle, this, Id(name));
     Bind(wxEVT_MENU, &DravDataView::OnPreviewAll, this, Id("cmd_preview_all"));
     Bind(wxEVT_MENU, &DravDataView::OnPreviewAll, this, Id("cmd_restore_layout"));
+    BindPrintCommands();
 
     if (m_entry.IsOk())
         m_tree->SelectItem(m_entry);
     return true;
-}
-
-void DravDataView::OnDraw(wxDC*)
-{
 }
 
 void DravDataView::OnUpdate(wxView*, wxObject*)

@@ -28,7 +28,9 @@ public:
     ~DravDataView() override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
+    /// Draws the graph page's graph for printing (view_printing.cpp).
     void OnDraw(wxDC* dc) override;
+    wxPrintout* OnCreatePrintout() override;
     void OnUpdate(wxView* sender, wxObject* hint) override;
     void OnChangeFilename() override;
     bool OnClose(bool deleteWindow) override;
@@ -83,6 +85,7 @@ private:
     void OnPreviewToggle(wxCommandEvent& event);
     void OnPreviewAll(wxCommandEvent& event);
 
+    void BindPrintCommands();
     void SetMainTitle(const wxString& title);
     std::vector<ChanSetPtr> SelectedSets() const;
     void ShowPopup(const char* menuName, wxWindow* window, const wxPoint& position);
