@@ -14,6 +14,8 @@
 #include "main_list_ctrl.h"
 
 #include <wx/clipbrd.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/treectrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -49,6 +51,24 @@ protected:
         Pump();
     }
 
+    // With DRAV_SHOTS_DIR set, each step leaves a picture of the display
+    // there (scripts/walkthrough-shots.sh), taken by a separate program so
+    // it shows what the X server really shows.
+    void Shot(const char* name) const
+    {
+        wxString dir;
+        if (!wxGetEnv("DRAV_SHOTS_DIR", &dir))
+            return;
+        for (int i = 0; i < 5; ++i) {
+            Pump();
+            wxMilliSleep(60);
+        }
+        const wxString tool = wxString(DRAV_BUILD_BIN_DIR) + "/drav_screenshot";
+        const wxString target = wxFileName(dir, name, "png").GetFullPath();
+        const char* argv[] = {tool.c_str(), target.c_str(), nullptr};
+        EXPECT_EQ(wxExecute(const_cast<char**>(argv), wxEXEC_SYNC), 0) << target;
+    }
+
     void FocusRow(long row) const
     {
         for (long i = 0; i < List()->GetItemCount(); ++i)
@@ -68,6 +88,7 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     DravDataDoc* pumps = Documents()[0];
     DravDataDoc* wells = Documents()[1];
     EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"pumps.log", "wells.log"}));
+    Shot("01-two-files-open");
 
     // Clicking through the data sets shows each on the pages.
     Tree()->SelectItem(ViewOf(pumps)->TreeEntry());
@@ -76,6 +97,7 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     Grid* table = App().Frame()->Book()->MeasurementGrid();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetNumberRows(), 41);
+    Shot("02-third-data-set");
 
     // Sorting by the "Rows" column puts the short data set first.
     wxListEvent click(wxEVT_LIST_COL_CLICK, List()->GetId());
@@ -83,6 +105,7 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     click.m_col = 6;
     List()->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(List()->PairAt(0).first, 2);
+    Shot("03-sorted-by-rows");
 
     // A data-set window with all pages.
     Send(App().Frame(), XRCID("cmd_open"));
@@ -90,6 +113,7 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     auto* child = static_cast<DravDataView*>(pumps->GetViews().back());
     EXPECT_TRUE(child->Book()->AllPagesShown());
     EXPECT_TRUE(child->GetFrame()->IsShown());
+    Shot("04-data-set-window");
     child->GetFrame()->Close();
     Pump();
 
@@ -101,6 +125,7 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     const wxString copied = ClipboardText();
     EXPECT_EQ(copied.Freq('\n'), 2) << copied;
     EXPECT_EQ(copied.Freq('\t'), 2) << copied;
+    Shot("05-block-copied");
 
     // Two rows dragged onto the other file arrive with new numbers, selected.
     List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -121,12 +146,14 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     EXPECT_FALSE(selectedNumbers.empty());
     for (int number : selectedNumbers)
         EXPECT_GE(number, 3);
+    Shot("06-dragged-onto-wells");
 
     // Delete one row, save, open again.
     FocusRow(0);
     Send(App().Frame(), XRCID("cmd_delete"));
     EXPECT_EQ(wells->List()->size(), 4u);
     EXPECT_TRUE(wells->IsModified());
+    Shot("07-row-deleted");
     EXPECT_TRUE(wells->Save());
     EXPECT_FALSE(wells->IsModified());
     ModalAnswer none(wxID_CANCEL);
@@ -135,6 +162,7 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(static_cast<DravDataDoc*>(again)->List()->size(), 4u);
     EXPECT_TRUE(none.messages.empty());
+    Shot("08-saved-and-reopened");
 }
 
 } // namespace
