@@ -8,6 +8,7 @@ packages=(
   libwxgtk3.2-dev zlib1g-dev gettext libudev-dev
   googletest libgtest-dev
   xvfb xauth poppler-utils
+  clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(python3-pandas)

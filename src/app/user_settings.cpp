@@ -3,6 +3,7 @@
 #include "log_settings.h"
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -56,8 +57,16 @@ wxConfigBase* UserSettings()
         const wxFileName file(path);
         if (!file.DirExists())
             wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL);
-        store = std::make_unique<wxFileConfig>(wxString(), wxString(), path, wxString(),
-                                               wxCONFIG_USE_LOCAL_FILE);
+        {
+            // The file is the user's to edit: a line the toolkit's parser
+            // trips over (a value without a name) is no program error and
+            // must not bring up an assertion message. It is reported as a
+            // warning where it can be, and written back unchanged.
+            const wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
+            store = std::make_unique<wxFileConfig>(wxString(), wxString(), path, wxString(),
+                                                   wxCONFIG_USE_LOCAL_FILE);
+            wxSetAssertHandler(previous);
+        }
         store->SetExpandEnvVars(false);
         // The document manager's file history reads and writes through the
         // toolkit's global object.

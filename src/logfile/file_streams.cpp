@@ -300,6 +300,27 @@ bool SafeFileWriter::Commit()
     return true;
 }
 
+bool SafeFileWriter::KeepPartial()
+{
+    if (m_fd < 0)
+        return false;
+    if (!m_errno)
+        FlushBuffer();
+    if (!m_errno)
+        return Commit();
+    // What is still buffered cannot be written any more than what failed;
+    // a device keeps nothing to put in place.
+    m_buffer.clear();
+    ::close(m_fd);
+    m_fd = -1;
+    if (m_direct || ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    m_temp.clear();
+    return true;
+}
+
 void SafeFileWriter::Discard()
 {
     if (m_fd >= 0) {
@@ -370,6 +391,19 @@ size_t LogOutputStream::OnSysWrite(const void* buffer, size_t size)
         return 0;
     }
     return size;
+}
+
+bool LogOutputStream::CommitPartial()
+{
+    if (m_committed)
+        return false;
+    m_committed = true;
+    if (m_lasterror != wxSTREAM_WRITE_ERROR && m_compress && !Deflate(nullptr, 0, Z_FINISH))
+        m_lasterror = wxSTREAM_WRITE_ERROR;
+    const bool inPlace = m_file.KeepPartial();
+    if (m_file.Error() != 0 || !inPlace)
+        m_lasterror = wxSTREAM_WRITE_ERROR;
+    return inPlace;
 }
 
 bool LogOutputStream::Commit()

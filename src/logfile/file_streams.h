@@ -87,6 +87,9 @@ public:
     bool Open(const wxString& target);
     bool Write(const void* data, size_t size);
     bool Commit();
+    /// After a failure, puts what reached the disk in place of the target
+    /// instead of throwing it away; without one, the same as Commit().
+    bool KeepPartial();
     void Discard();
     /// errno of the first failure, 0 while all went well.
     int Error() const { return m_errno; }
@@ -113,6 +116,11 @@ public:
     bool Open(const wxString& target);
     /// Completes the compressed data and replaces the target. False on any failure.
     bool Commit();
+    /// Like Commit(), but after a write failure the part written so far
+    /// replaces the target: a transfer that cannot be repeated keeps what it
+    /// got. True when the target holds the data, whole or in part; IsOk()
+    /// then tells which.
+    bool CommitPartial();
     /// errno of the first failure (0 when none, or when compression failed).
     int Error() const { return m_file.Error(); }
 

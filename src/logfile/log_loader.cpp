@@ -10,6 +10,8 @@
 #include <wx/log.h>
 #include <wx/stream.h>
 
+#include <vector>
+
 namespace {
 
 bool DrainInput(wxInputStream& input)
@@ -30,18 +32,25 @@ bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError)
     std::shared_ptr<wxInputStream> input = OpenLogInput(fileName, openError);
     if (!input)
         return false;
+    return LoadLogStream(std::move(input), fileName, list);
+}
 
+bool LoadLogStream(std::shared_ptr<wxInputStream> input, const wxString& fileName,
+                   ChanSetListPtr& list)
+{
     auto reader = std::make_unique<LogReader>(input);
     list = std::make_shared<ChanSetList>();
 
-    bool errors = false;
+    // Parse errors are reported once the whole file has been read: when the
+    // input fails later, the file did not open, and messages about lines
+    // before the failure would only confuse.
+    std::vector<wxString> parseErrors;
     for (;;) {
         try {
             Parse(*reader, *list);
             break;
         } catch (const ParseError& e) {
-            wxLogError("%s", e.Message());
-            errors = true;
+            parseErrors.push_back(e.Message());
         } catch (const ReadError&) {
             return false;
         }
@@ -52,7 +61,9 @@ bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError)
     if (!DrainInput(*input))
         return false;
 
-    if (errors) {
+    for (const wxString& message : parseErrors)
+        wxLogError("%s", message);
+    if (!parseErrors.empty()) {
         wxString text = wxString::Format(Tr("Errors were detected in '%s'."), fileName);
         text << " "
              << (list->empty() ? Tr("No valid data sets were found.")

@@ -7,11 +7,20 @@
 
 #include <wx/string.h>
 
+#include <memory>
+
+class wxInputStream;
+
 /// Loads the file into a new list held by `list`. False when the file did not
 /// open or a read error occurred (nothing is reported then); true otherwise,
 /// with parse errors, the recovery summary and integrity failures reported.
 /// `openError`, when given, receives errno of a failed open.
 bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError = nullptr);
+
+/// LoadLogFile() of an input that is open already (a test's failing stream);
+/// `fileName` names it in the messages.
+bool LoadLogStream(std::shared_ptr<wxInputStream> input, const wxString& fileName,
+                   ChanSetListPtr& list);
 
 /// Re-flows the text into lines of at most 60 characters; longer words stand alone.
 wxString WrapText(const wxString& text);

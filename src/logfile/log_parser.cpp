@@ -282,6 +282,7 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
     const MarkTablePtr& marks = reader.Marks();
     while (reader.HasMoreFields()) {
         reader.NextField();
+        reader.Check(table.columns.size() < kMaxDataColumns, wxTRANSLATE("too many columns"));
         DataColumn column;
         column.marks = MarkColumn(marks);
         wxString channel, quantity, unit;

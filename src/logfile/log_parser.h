@@ -13,6 +13,12 @@
 class LogReader;
 struct FieldPos;
 
+/// Most columns a data section may have. A table is as wide as the
+/// instrument's channels (a thousand channels are 3,000 columns); every
+/// column costs some hundred bytes, so a heading line of millions of empty
+/// fields (a few megabytes, a few kilobytes compressed) would take gigabytes.
+constexpr size_t kMaxDataColumns = 10000;
+
 /// Parses data sets into `list` until the end line or the end of input.
 void Parse(LogReader& reader, ChanSetList& list);
 

@@ -1,0 +1,25 @@
+#pragma once
+
+// The properties the fuzz targets hold the log-file layer to. They are shared
+// by the libFuzzer programs and by the test that replays the seed corpus and
+// every past finding in the normal builds.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+/// Initialises the toolkit, the time zone and a scratch folder, once per process.
+void FuzzSetUp();
+
+/// Loads the bytes as a log file, the way the program opens one. Unless they
+/// are gzip data already, a gzip copy of them must load to the same data
+/// sets with the same messages. Returns what went wrong, empty when all held.
+std::string CheckLoad(const uint8_t* data, size_t size);
+
+/// Loads the bytes, saves what loaded (compressed when the input's length is
+/// odd), and loads the saved file: it must open without any message, so its
+/// end line validates, and hold the same data sets, measured values rounded
+/// to six significant digits. Data sets whose table no save can write so
+/// that it reads back (see WriterKeeps) are left out of the save. Returns
+/// what went wrong, empty when all held.
+std::string CheckRoundTrip(const uint8_t* data, size_t size);

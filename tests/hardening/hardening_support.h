@@ -1,0 +1,74 @@
+#pragma once
+
+// Small files and failing streams for the fault-injection tests.
+
+#include "records.h"
+
+#include <wx/stream.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+/// `counted` (from the first header line on) followed by its valid end line.
+std::string WithEndLine(const std::string& counted);
+
+/// Two small data sets with a valid end line.
+std::string SmallLogFile();
+
+/// One gzip member holding `plain`.
+std::string GzipOf(const std::string& plain);
+
+/// The data sets of a log-file text; fails the test when it does not load cleanly.
+ChanSetList ListOf(const std::string& text);
+
+std::string ReadAll(const std::filesystem::path& path);
+void WriteAll(const std::filesystem::path& path, const std::string& bytes);
+
+/// Delivers its bytes, then fails with a read error at `failAt` (unless that
+/// is the end, where it reports the end as usual).
+class FailingInput : public wxInputStream
+{
+public:
+    FailingInput(std::string data, size_t failAt) : m_data(std::move(data)), m_failAt(failAt) {}
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override;
+
+private:
+    std::string m_data;
+    size_t m_failAt;
+    size_t m_pos = 0;
+};
+
+/// Takes `capacity` bytes, then no more (as a full device does).
+class CappedOutput : public wxOutputStream
+{
+public:
+    explicit CappedOutput(size_t capacity) : m_capacity(capacity) {}
+    const std::string& Data() const { return m_data; }
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override;
+
+private:
+    std::string m_data;
+    size_t m_capacity;
+};
+
+/// While alive, no file of this process may grow past `bytes`: writes past it
+/// fail with EFBIG (the signal that would end the process is ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
