@@ -1,8 +1,22 @@
 #include "doc_manager.h"
 
 #include "config_keys.h"
+#include "print_preview.h"
+#include "printer.h"
 
+#include <wx/app.h>
+#include <wx/generic/prntdlgg.h>
+#include <wx/printdlg.h>
 #include <wx/xrc/xmlres.h>
+
+#include <memory>
+
+namespace {
+
+constexpr long PortraitSetting = 1;
+constexpr long LandscapeSetting = 2;
+
+} // namespace
 
 wxBEGIN_EVENT_TABLE(DocManager, wxDocManager)
 wxEND_EVENT_TABLE()
@@ -10,6 +24,11 @@ wxEND_EVENT_TABLE()
 DocManager::DocManager() : wxDocManager(0, true)
 {
     SetLastDirectory(cfg::directory.Read());
+
+    m_printDialogData.GetPrintData().SetOrientation(
+        cfg::printorientation.Read() == PortraitSetting ? wxPORTRAIT : wxLANDSCAPE);
+    m_pageSetupData.SetMarginTopLeft(wxPoint(cfg::margin_left.Read(), cfg::margin_top.Read()));
+    m_pageSetupData.SetMarginBottomRight(wxPoint(cfg::margin_right.Read(), cfg::margin_bottom.Read()));
 
     // Document commands need a document to act on.
     for (const int id : {int(wxID_PROPERTIES), wxXmlResource::GetXRCID("cmd_export")})
@@ -19,16 +38,22 @@ DocManager::DocManager() : wxDocManager(0, true)
     for (const char* name : {"cmd_dataset_props", "cmd_param_rec", "cmd_table", "cmd_graph"})
         Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdateViewCommand, this, wxXmlResource::GetXRCID(name));
 
-    // Printing needs the graph; until it can draw, the commands stay off.
-    for (const int id : {int(wxID_PRINT), int(wxID_PREVIEW), int(wxID_PRINT_SETUP)}) {
-        Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdatePending, this, id);
-        Bind(wxEVT_MENU, &DocManager::OnPending, this, id);
-    }
+    // A view whose graph can be printed enables print and preview itself.
+    for (const int id : {int(wxID_PRINT), int(wxID_PREVIEW)})
+        Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdateViewCommand, this, id);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, wxID_PRINT_SETUP);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintCurrentView(true); }, wxID_PRINT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PreviewCurrentView(); }, wxID_PREVIEW);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PageSetup(wxTheApp->GetTopWindow()); }, wxID_PRINT_SETUP);
 }
 
 DocManager::~DocManager()
 {
     cfg::directory.Write(GetLastDirectory());
+    cfg::printorientation.Write(m_printDialogData.GetPrintData().GetOrientation() == wxPORTRAIT
+                                    ? PortraitSetting
+                                    : LandscapeSetting);
 }
 
 DocManager* DocManager::Get()
@@ -41,16 +66,52 @@ wxFileHistory* DocManager::OnCreateFileHistory()
     return new wxFileHistory(9);
 }
 
+bool DocManager::PrintCurrentView(bool prompt)
+{
+    wxView* view = GetAnyUsableView();
+    if (!view)
+        return false;
+    std::unique_ptr<wxPrintout> printout(view->OnCreatePrintout());
+    if (!printout)
+        return false;
+    Printer printer(m_printDialogData);
+    return printer.Print(view->GetFrame(), printout.get(), prompt);
+}
+
+wxPreviewFrame* DocManager::PreviewCurrentView()
+{
+    wxView* view = GetAnyUsableView();
+    if (!view)
+        return nullptr;
+    std::unique_ptr<wxPrintout> display(view->OnCreatePrintout());
+    if (!display)
+        return nullptr;
+    // The preview owns both printouts from its construction on.
+    wxPrintout* forPrinting = view->OnCreatePrintout();
+    auto preview = std::make_unique<PrintPreview>(display.release(), forPrinting, m_printDialogData);
+    return ShowPreviewFrame(std::move(preview), view->GetFrame());
+}
+
+bool DocManager::PageSetup(wxWindow* parent)
+{
+    if (m_printDialogData.GetPrintData().IsOk())
+        m_pageSetupData.SetPrintData(m_printDialogData.GetPrintData());
+    // GTK's own page-setup dialog has no margin fields; the generic one of
+    // the toolkit lets the user set the margins the printout is laid out in.
+    wxGenericPageSetupDialog dialog(parent, &m_pageSetupData);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    m_pageSetupData = dialog.GetPageSetupDialogData();
+    if (m_pageSetupData.GetPrintData().IsOk())
+        m_printDialogData.SetPrintData(m_pageSetupData.GetPrintData());
+    cfg::margin_left.Write(m_pageSetupData.GetMarginTopLeft().x);
+    cfg::margin_top.Write(m_pageSetupData.GetMarginTopLeft().y);
+    cfg::margin_right.Write(m_pageSetupData.GetMarginBottomRight().x);
+    cfg::margin_bottom.Write(m_pageSetupData.GetMarginBottomRight().y);
+    return true;
+}
+
 void DocManager::OnUpdateViewCommand(wxUpdateUIEvent& event)
 {
     event.Enable(false);
-}
-
-void DocManager::OnUpdatePending(wxUpdateUIEvent& event)
-{
-    event.Enable(false);
-}
-
-void DocManager::OnPending(wxCommandEvent&)
-{
 }

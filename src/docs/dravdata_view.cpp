@@ -6,10 +6,13 @@
 #include "drag_cursors.h"
 #include "dravdata_doc.h"
 #include "frame_events.h"
+#include "graph_fill.h"
 #include "grid_fill.h"
 #include "install_settings.h"
 #include "main_list_ctrl.h"
 #include "main_window.h"
+#include "plot_ctrl.h"
+#include "plot_list_ctrl.h"
 #include "translate.h"
 
 #include <wx/frame.h>
@@ -180,6 +183,7 @@ void DravDataView::SetDataSet(int number, const ChanSetPtr& set)
     m_current = set;
     FillParameterGrid();
     FillMeasurementGrid();
+    FillGraph();
 }
 
 void DravDataView::FillParameterGrid()
@@ -190,6 +194,12 @@ void DravDataView::FillParameterGrid()
 void DravDataView::FillMeasurementGrid()
 {
     ::FillMeasurementGrid(m_book, m_current);
+}
+
+void DravDataView::FillGraph()
+{
+    DravDataDoc* doc = Doc();
+    ::FillGraph(m_book, doc && doc->List() ? doc->List().get() : nullptr, m_currentNumber, m_current);
 }
 
 DravDataView* DravDataView::OpenInNewWindow(const wxString& caption)
@@ -315,12 +325,32 @@ void DravDataView::OnListFocused(wxListEvent& event)
 
 void DravDataView::OnListActivated(wxListEvent& event)
 {
+    if (m_book && m_book->GraphList() && event.GetEventObject() == m_book->GraphList()) {
+        OnGraphListActivated(event);
+        return;
+    }
     if (!m_list || event.GetEventObject() != m_list) {
         event.Skip();
         return;
     }
     wxCommandEvent open;
     OnOpen(open);
+}
+
+// The list has already toggled the row; the series goes to the end of the
+// layer list, so it is drawn on top and gets a fresh pen.
+void DravDataView::OnGraphListActivated(wxListEvent& event)
+{
+    PlotCtrl* graph = m_book->Graph();
+    const std::shared_ptr<PlotLayer> layer = m_book->GraphList()->LayerAt(event.GetIndex());
+    if (!graph || !layer)
+        return;
+    graph->Freeze();
+    graph->RemoveLayer(layer);
+    graph->AddLayer(layer);
+    graph->Relayout();
+    graph->UpdateAll();
+    graph->Thaw();
 }
 
 void DravDataView::OnOpen(wxCommandEvent&)
@@ -398,6 +428,7 @@ void DravDataView::OnPreviewToggle(wxCommandEvent& event)
             FillMeasurementGrid();
         } else {
             m_book->ShowGraphPage(true);
+            FillGraph();
         }
     }
     event.Skip(); // the frame shows or hides the page and its pane
@@ -409,6 +440,7 @@ void DravDataView::OnPreviewAll(wxCommandEvent& event)
         m_book->ShowAllPages();
         FillParameterGrid();
         FillMeasurementGrid();
+        FillGraph();
     }
     event.Skip();
 }

@@ -48,6 +48,9 @@ public:
     void SetDataSet(int number, const ChanSetPtr& set);
     void FillParameterGrid();
     void FillMeasurementGrid();
+    /// Rebuilds the graph page from the current data set and every
+    /// compatible data set of the document.
+    void FillGraph();
 
     DravDataDoc* Doc() const;
     DetailBook* Book() const { return m_book; }
@@ -71,6 +74,7 @@ private:
     void OnTreeRightClick(wxTreeEvent& event);
     void OnListFocused(wxListEvent& event);
     void OnListActivated(wxListEvent& event);
+    void OnGraphListActivated(wxListEvent& event);
     void OnListRightClick(wxListEvent& event);
     void OnListBeginDrag(wxListEvent& event);
     void OnMouse(wxMouseEvent& event);

@@ -1,0 +1,333 @@
+#include "plot_layer.h"
+
+#include "line_clip.h"
+#include "plot_ctrl.h"
+#include "plot_scale.h"
+
+#include <wx/dc.h>
+#include <wx/graphics.h>
+#include <wx/numformatter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+/// Collects clipped segments into polylines. Points that land on the same
+/// pixel are dropped, and a run of points in one pixel column keeps only its
+/// first, lowest, highest and last point: it covers the same pixels.
+class PolylineSink
+{
+public:
+    explicit PolylineSink(wxDC& dc) : m_dc(dc) {}
+    ~PolylineSink() { Flush(); }
+
+    void Segment(const wxPoint& a, const wxPoint& b)
+    {
+        if (m_line.empty() || m_line.back() != a) {
+            Flush();
+            m_line.push_back(a);
+            m_runStart = 0;
+        }
+        Append(b);
+    }
+
+    void Pixel(const wxPoint& p)
+    {
+        Flush();
+        m_dc.DrawPoint(p);
+    }
+
+    void Flush()
+    {
+        if (m_line.size() >= 2)
+            m_dc.DrawLines(int(m_line.size()), m_line.data());
+        else if (m_line.size() == 1)
+            m_dc.DrawPoint(m_line[0]);
+        m_line.clear();
+        m_runStart = 0;
+    }
+
+private:
+    void Append(const wxPoint& p)
+    {
+        if (p == m_line.back())
+            return;
+        if (p.x != m_line.back().x)
+            m_runStart = m_line.size() - 1;
+        const size_t runLength = m_line.size() - m_runStart;
+        if (p.x == m_line.back().x && runLength >= 4) {
+            int lo = p.y, hi = p.y;
+            for (size_t k = m_runStart + 1; k < m_line.size(); ++k) {
+                lo = std::min(lo, m_line[k].y);
+                hi = std::max(hi, m_line[k].y);
+            }
+            m_line.resize(m_runStart + 1);
+            m_line.emplace_back(p.x, lo);
+            m_line.emplace_back(p.x, hi);
+            m_line.push_back(p);
+            return;
+        }
+        m_line.push_back(p);
+    }
+
+    wxDC& m_dc;
+    std::vector<wxPoint> m_line;
+    size_t m_runStart = 0;
+};
+
+int Trunc(double v)
+{
+    // Clipped coordinates lie inside the window; the clamp only guards NaN.
+    if (!(v > -1e9))
+        return -1000000000;
+    if (v > 1e9)
+        return 1000000000;
+    return int(v);
+}
+
+} // namespace
+
+PlotLayer::PlotLayer(std::shared_ptr<const MeasurementData> data, size_t column, int dataSetNo,
+                     std::shared_ptr<PlotScale> scale, bool visible, int legendCorner)
+    : m_data(std::move(data)),
+      m_column(column),
+      m_intervalMs(m_data->interval * 1000.0),
+      m_legendCorner(legendCorner),
+      m_scale(std::move(scale)),
+      m_blocks(m_data->columns[column].values.data(), m_data->columns[column].values.size())
+{
+    m_name = wxString::Format("%d %s", dataSetNo, Column().heading);
+    m_font = *wxNORMAL_FONT;
+    SetVisible(visible);
+}
+
+PlotLayer::~PlotLayer() = default;
+
+void PlotLayer::SetVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    if (m_scale)
+        m_scale->AddVisible(visible ? 1 : -1);
+}
+
+double PlotLayer::GetMaxX() const
+{
+    return m_intervalMs * double(Column().values.size());
+}
+
+double PlotLayer::GetMinY() const
+{
+    const double f = m_scale ? m_scale->Factor() : 0;
+    return f != 0 ? Column().min / f : Column().min;
+}
+
+double PlotLayer::GetMaxY() const
+{
+    const double f = m_scale ? m_scale->Factor() : 0;
+    return f != 0 ? Column().max / f : Column().max;
+}
+
+double PlotLayer::Normalised(size_t sample) const
+{
+    const double v = Column().values[sample];
+    const double f = m_scale ? m_scale->Factor() : 0;
+    return f != 0 ? v / f : v;
+}
+
+PlotLayer::Range PlotLayer::DrawingRange(const PlotCtrl& graph) const
+{
+    Range r;
+    const size_t n = Column().values.size();
+    const double scaleX = graph.GetScaleX();
+    if (!(m_intervalMs > 0) || !(scaleX > 0)) {
+        // A series without time steps cannot be spread out; draw it whole.
+        r.end = n;
+        return r;
+    }
+    // A quarter of the samples per pixel column, as a power of two.
+    const double c = std::floor(1.0 / (m_intervalMs * 4.0 * scaleX));
+    while (double(r.step) < c && r.step < (size_t(1) << 40))
+        r.step *= 2;
+    const double L = graph.LeftMargin();
+    const double e = (-L / scaleX + graph.GetPosX()) / m_intervalMs;
+    if (e >= 0)
+        r.first = e >= double(n) ? n : size_t(std::floor(e)) / r.step * r.step;
+    const double f = ((-L + graph.GetScrX()) / scaleX + graph.GetPosX()) / m_intervalMs + 2;
+    if (f >= 0)
+        r.end = f >= double(n) ? n : size_t(std::floor(f));
+    return r;
+}
+
+void PlotLayer::ForEachPoint(size_t begin, size_t end, size_t step,
+                             const std::function<void(size_t, bool)>& fn) const
+{
+    WalkPoints(begin, end, step, fn);
+}
+
+template <typename Fn> void PlotLayer::WalkPoints(size_t begin, size_t end, size_t step, Fn&& fn) const
+{
+    // Each block of `step` samples is drawn by its first, smallest, largest
+    // and last valid value: an extreme inside a block is never skipped.
+    bool breakPending = true;
+    for (size_t s = begin; s < end; s += step) {
+        const BlockPoints block = m_blocks.Block(s, std::min(end, s + step));
+        if (block.count == 0) {
+            breakPending = true;
+            continue;
+        }
+        if (block.lead)
+            breakPending = true;
+        for (size_t j = 0; j < block.count; ++j) {
+            if (j > 0 && ((block.gaps >> (j - 1)) & 1))
+                breakPending = true;
+            fn(block.index[j], breakPending);
+            breakPending = false;
+        }
+        breakPending = block.trail;
+    }
+}
+
+void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
+{
+    auto* graph = dynamic_cast<PlotCtrl*>(&window);
+    if (!graph || !m_visible)
+        return;
+    const wxPen& pen = graph->PenFor(m_penIndex);
+    dc.SetPen(pen);
+    m_range = DrawingRange(*graph);
+    // Thin lines at whole pixels need no smoothing, and the stroker is many
+    // times faster without it; a one-pixel spike stays one crisp pixel.
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    const wxAntialiasMode antialias = context ? context->GetAntialiasMode() : wxANTIALIAS_NONE;
+    if (context)
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
+
+    const int L = graph->LeftMargin();
+    const int scrX = graph->GetScrX(), scrY = graph->GetScrY();
+    const wxRect clip(-L, -(scrY - graph->BottomMargin()), scrX, scrY);
+    const double posX = graph->GetPosX(), posY = graph->GetPosY();
+    const double scaleX = graph->GetScaleX(), scaleY = graph->GetScaleY();
+
+    {
+        PolylineSink sink(dc);
+        bool havePrev = false;
+        double prevX = 0, prevY = 0;
+        WalkPoints(m_range.first, m_range.end, m_range.step, [&](size_t i, bool newPiece) {
+            const double px = (m_intervalMs * double(i) - posX) * scaleX;
+            const double py = (posY - Normalised(i)) * scaleY;
+            if (newPiece)
+                havePrev = false;
+            if (havePrev) {
+                double x0 = prevX, y0 = prevY, x1 = px, y1 = py;
+                if (ClipSegment(x0, y0, x1, y1, clip))
+                    sink.Segment(wxPoint(Trunc(x0), Trunc(y0)), wxPoint(Trunc(x1), Trunc(y1)));
+            } else if (clip.Contains(Trunc(px), Trunc(py)) && px >= clip.x && py >= clip.y) {
+                sink.Pixel(wxPoint(Trunc(px), Trunc(py)));
+            }
+            havePrev = true;
+            prevX = px;
+            prevY = py;
+        });
+    }
+    if (context)
+        context->SetAntialiasMode(antialias);
+
+    if (graph->LegendShown() && !m_name.empty()) {
+        dc.SetFont(m_font);
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent(m_name, &w, &h);
+        const int e = (m_legendRow + 1) * h * 3;
+        const int x = scrX - L - w - 8;
+        const int y = e * 2 / 5 - (scrY - graph->BottomMargin()) + 4;
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(m_name, x, y);
+        dc.SetPen(pen);
+        dc.DrawLine(x - 3 * h, y + h / 2, x - h / 2, y + h / 2);
+    }
+}
+
+bool PlotLayer::HitTest(const wxPoint& mouse, const PlotCtrl& graph, double& best, size_t& sample) const
+{
+    if (!m_visible || !(m_intervalMs > 0))
+        return false;
+    const Range range = DrawingRange(graph);
+    const double mx = mouse.x - graph.GetOriginX();
+    const double my = mouse.y - graph.GetOriginY();
+    const double posX = graph.GetPosX(), posY = graph.GetPosY();
+    const double scaleX = graph.GetScaleX(), scaleY = graph.GetScaleY();
+    const double step = double(range.step);
+
+    const double xm = (mx - best) / scaleX + posX;
+    const double xM = (mx + best) / scaleX + posX;
+    const double lo = step * std::floor(std::max(0.0, xm) / m_intervalMs / step);
+    const double hi = (std::ceil(std::max(0.0, xM) / m_intervalMs / step) + 1) * step;
+    const size_t begin = std::max(range.first, lo >= double(range.end) ? range.end : size_t(lo));
+    const size_t end = std::min(range.end, hi >= double(range.end) ? range.end : size_t(hi));
+
+    const int L = graph.LeftMargin();
+    const wxRect clip(-L, -(graph.GetScrY() - graph.BottomMargin()), graph.GetScrX(), graph.GetScrY());
+    bool found = false;
+    bool havePrev = false;
+    double prevX = 0, prevY = 0;
+    size_t prevSample = 0;
+    WalkPoints(begin, end, range.step, [&](size_t i, bool newPiece) {
+        const double px = (m_intervalMs * double(i) - posX) * scaleX;
+        const double py = (posY - Normalised(i)) * scaleY;
+        if (newPiece)
+            havePrev = false;
+        if (havePrev) {
+            double x0 = prevX, y0 = prevY, x1 = px, y1 = py;
+            if (ClipSegment(x0, y0, x1, y1, clip)) {
+                const double ax = Trunc(x0), ay = Trunc(y0), bx = Trunc(x1), by = Trunc(y1);
+                const double dx = bx - ax, dy = by - ay;
+                const double len2 = dx * dx + dy * dy;
+                const double t = len2 > 0 ? ((mx - ax) * dx + (my - ay) * dy) / len2 : 0;
+                double d;
+                if (t < 0)
+                    d = std::hypot(mx - ax, my - ay);
+                else if (t > 1)
+                    d = std::hypot(mx - bx, my - by);
+                else
+                    d = std::abs((mx - ax) * dy - (my - ay) * dx) / std::sqrt(len2);
+                if (len2 == 0)
+                    d = std::hypot(mx - ax, my - ay);
+                if (d < best) {
+                    best = d;
+                    sample = t >= 0.5 ? i : prevSample;
+                    found = true;
+                }
+            }
+        } else if (clip.Contains(Trunc(px), Trunc(py))) {
+            const double d = std::hypot(mx - Trunc(px), my - Trunc(py));
+            if (d < best) {
+                best = d;
+                sample = i;
+                found = true;
+            }
+        }
+        havePrev = true;
+        prevX = px;
+        prevY = py;
+        prevSample = i;
+    });
+    return found;
+}
+
+wxString PlotLayer::PointText(size_t sample) const
+{
+    const DataColumn& column = Column();
+    if (sample >= column.values.size())
+        return wxString();
+    const wxLongLong offset(int64_t(std::floor(double(sample) * m_intervalMs)));
+    const wxDateTime when = m_data->start + wxTimeSpan::Milliseconds(offset);
+    wxString text = when.Format("%x %H:%M:%S");
+    if (m_data->interval != std::floor(m_data->interval))
+        text << wxNumberFormatter::GetDecimalSeparator() << when.Format("%l");
+    text << "  " << wxString::Format("%g", column.values[sample]) << " " << column.unit.Display(true, true);
+    return text;
+}

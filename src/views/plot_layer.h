@@ -1,0 +1,82 @@
+#pragma once
+
+// One measurement column drawn as a polyline over time, with its legend
+// entry and the hit test of the read-out.
+
+#include "plot_window.h"
+#include "records.h"
+#include "series_blocks.h"
+
+#include <functional>
+#include <memory>
+
+class PlotCtrl;
+class PlotScale;
+
+class PlotLayer : public PlotLayerBase
+{
+public:
+    PlotLayer(std::shared_ptr<const MeasurementData> data, size_t column, int dataSetNo,
+              std::shared_ptr<PlotScale> scale, bool visible, int legendCorner = 0);
+    ~PlotLayer() override;
+
+    bool HasBBox() const override { return m_visible; }
+    double GetMinX() const override { return 0; }
+    double GetMaxX() const override;
+    double GetMinY() const override;
+    double GetMaxY() const override;
+    void Plot(wxDC& dc, PlotWindow& window) override;
+
+    bool IsVisible() const { return m_visible; }
+    /// Also counts the series in or out of its axis' visible series.
+    void SetVisible(bool visible);
+    int PenIndex() const { return m_penIndex; }
+    void SetPenIndex(int index) { m_penIndex = index; }
+    int LegendRow() const { return m_legendRow; }
+    void SetLegendRow(int row) { m_legendRow = row; }
+    int LegendCorner() const { return m_legendCorner; }
+    const std::shared_ptr<PlotScale>& Scale() const { return m_scale; }
+    const MeasurementData& Data() const { return *m_data; }
+    const DataColumn& Column() const { return m_data->columns[m_column]; }
+    double IntervalMs() const { return m_intervalMs; }
+
+    struct Range
+    {
+        size_t first = 0;
+        size_t end = 0;
+        size_t step = 1;
+    };
+    /// The samples that a drawing at the graph's current view covers.
+    Range DrawingRange(const PlotCtrl& graph) const;
+    const Range& LastRange() const { return m_range; }
+
+    /// Calls `fn(sample, newPiece)` for every point drawn from the samples
+    /// [begin, end) with this step, in sample order; `newPiece` is true where
+    /// a NaN broke the line before the point.
+    void ForEachPoint(size_t begin, size_t end, size_t step,
+                      const std::function<void(size_t, bool)>& fn) const;
+
+    /// Finds the drawn point nearest to `mouse` (window pixels) if it is
+    /// nearer than `best` pixels; then lowers `best` and sets `sample`.
+    bool HitTest(const wxPoint& mouse, const PlotCtrl& graph, double& best, size_t& sample) const;
+    /// The read-out of a sample: its own time, raw value and unit.
+    wxString PointText(size_t sample) const;
+
+    /// The value drawn for a sample, divided by its axis' factor.
+    double Normalised(size_t sample) const;
+
+private:
+    /// ForEachPoint without the cost of a std::function per point.
+    template <typename Fn> void WalkPoints(size_t begin, size_t end, size_t step, Fn&& fn) const;
+
+    std::shared_ptr<const MeasurementData> m_data;
+    size_t m_column;
+    double m_intervalMs;
+    Range m_range;
+    bool m_visible = false;
+    int m_legendCorner;
+    int m_legendRow = 0;
+    int m_penIndex = -1;
+    std::shared_ptr<PlotScale> m_scale;
+    SeriesBlocks m_blocks;
+};

@@ -1,0 +1,189 @@
+#include "series_blocks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsNaN(double v)
+{
+    return std::isnan(v);
+}
+
+} // namespace
+
+BlockPoints SeriesBlocks::Scan(size_t begin, size_t end) const
+{
+    BlockPoints r;
+    end = std::min(end, m_size);
+    if (begin >= end)
+        return r;
+    r.samples = true;
+    size_t first = end, last = end, lo = end, hi = end;
+    for (size_t i = begin; i < end; ++i) {
+        const double v = m_values[i];
+        if (IsNaN(v))
+            continue;
+        if (first == end) {
+            first = lo = hi = i;
+        } else {
+            if (v < m_values[lo])
+                lo = i;
+            if (v > m_values[hi])
+                hi = i;
+        }
+        last = i;
+    }
+    if (first == end) {
+        r.lead = r.trail = true;
+        return r;
+    }
+    size_t picked[4] = {first, lo, hi, last};
+    std::sort(picked, picked + 4);
+    const size_t n = size_t(std::unique(picked, picked + 4) - picked);
+    auto nanIn = [this](size_t from, size_t to) { // open interval (from, to)
+        for (size_t i = from + 1; i < to; ++i)
+            if (IsNaN(m_values[i]))
+                return true;
+        return false;
+    };
+    r.count = uint8_t(n);
+    for (size_t j = 0; j < n; ++j)
+        r.index[j] = uint32_t(picked[j]);
+    for (size_t j = 0; j + 1 < n; ++j)
+        if (nanIn(picked[j], picked[j + 1]))
+            r.gaps |= uint8_t(1u << j);
+    for (size_t i = begin; i < first && !r.lead; ++i)
+        r.lead = IsNaN(m_values[i]);
+    r.trail = nanIn(last, end);
+    return r;
+}
+
+BlockPoints SeriesBlocks::Merge(const BlockPoints& a, const BlockPoints& b) const
+{
+    if (!a.samples)
+        return b;
+    if (!b.samples)
+        return a;
+    if (a.count == 0) {
+        BlockPoints r = b;
+        r.lead = true;
+        return r;
+    }
+    if (b.count == 0) {
+        BlockPoints r = a;
+        r.trail = true;
+        return r;
+    }
+    // The joined sequence of candidate points, with a flag after each that
+    // tells whether a NaN separates it from the next one.
+    uint32_t seq[8];
+    bool gapAfter[8] = {};
+    size_t n = 0;
+    for (size_t j = 0; j < a.count; ++j, ++n) {
+        seq[n] = a.index[j];
+        gapAfter[n] = j + 1 < a.count ? (a.gaps >> j) & 1 : (a.trail || b.lead);
+    }
+    for (size_t j = 0; j < b.count; ++j, ++n) {
+        seq[n] = b.index[j];
+        gapAfter[n] = j + 1 < b.count ? (b.gaps >> j) & 1 : false;
+    }
+    // Smallest and largest: the first occurrence wins a tie, as in Scan().
+    size_t lo = 0, hi = 0;
+    for (size_t k = 1; k < n; ++k) {
+        if (m_values[seq[k]] < m_values[seq[lo]])
+            lo = k;
+        if (m_values[seq[k]] > m_values[seq[hi]])
+            hi = k;
+    }
+    size_t keep[4] = {0, lo, hi, n - 1};
+    std::sort(keep, keep + 4);
+    const size_t m = size_t(std::unique(keep, keep + 4) - keep);
+
+    BlockPoints r;
+    r.samples = true;
+    r.count = uint8_t(m);
+    r.lead = a.lead;
+    r.trail = b.trail;
+    for (size_t j = 0; j < m; ++j) {
+        r.index[j] = seq[keep[j]];
+        if (j + 1 < m) {
+            bool gap = false;
+            for (size_t k = keep[j]; k < keep[j + 1]; ++k)
+                gap = gap || gapAfter[k];
+            if (gap)
+                r.gaps |= uint8_t(1u << j);
+        }
+    }
+    return r;
+}
+
+void SeriesBlocks::BuildPyramid() const
+{
+    m_built = true;
+    const size_t first = size_t(1) << kFirstLevelShift;
+    if (m_size < 2 * first)
+        return;
+    std::vector<BlockPoints> level((m_size + first - 1) / first);
+    for (size_t k = 0; k < level.size(); ++k)
+        level[k] = Scan(k * first, std::min(m_size, (k + 1) * first));
+    m_levels.push_back(std::move(level));
+    while (m_levels.back().size() > 1) {
+        const std::vector<BlockPoints>& below = m_levels.back();
+        std::vector<BlockPoints> up((below.size() + 1) / 2);
+        for (size_t k = 0; k < up.size(); ++k)
+            up[k] = 2 * k + 1 < below.size() ? Merge(below[2 * k], below[2 * k + 1]) : below[2 * k];
+        m_levels.push_back(std::move(up));
+    }
+}
+
+size_t SeriesBlocks::PyramidBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& level : m_levels)
+        bytes += level.size() * sizeof(BlockPoints);
+    return bytes;
+}
+
+BlockPoints SeriesBlocks::Block(size_t begin, size_t end) const
+{
+    end = std::min(end, m_size);
+    const size_t unit = size_t(1) << kFirstLevelShift;
+    if (begin >= end)
+        return BlockPoints();
+    if (end - begin < unit)
+        return Scan(begin, end);
+    if (!m_built)
+        BuildPyramid();
+    if (m_levels.empty())
+        return Scan(begin, end);
+
+    BlockPoints r;
+    size_t p = begin;
+    // Unaligned head: up to one small block looked at sample by sample.
+    if (p % unit != 0) {
+        const size_t to = std::min(end, (p / unit + 1) * unit);
+        r = Scan(p, to);
+        p = to;
+    }
+    while (p < end) {
+        // The largest aligned block that starts at p and ends by `end`; the
+        // pyramid's last block of a level may be cut short by the series'
+        // end, which counts as ending by `end` when `end` is that end.
+        size_t level = 0;
+        while (level + 1 < m_levels.size()) {
+            const size_t size = unit << (level + 1);
+            if (p % size != 0 || (p + size > end && !(end == m_size && p + size >= m_size)))
+                break;
+            ++level;
+        }
+        const size_t size = unit << level;
+        if (p + size > end && !(end == m_size)) {
+            r = Merge(r, Scan(p, end)); // tail shorter than one small block
+            break;
+        }
+        r = Merge(r, m_levels[level][p / size]);
+        p += size;
+    }
+    return r;
+}

@@ -1,0 +1,235 @@
+// Drawing range, decimation, gaps and clipping of a series.
+
+#include "graph_test_support.h"
+#include "line_clip.h"
+#include "plot_layer.h"
+#include "plot_scale.h"
+#include "series_blocks.h"
+
+#include <cmath>
+#include <random>
+#include <set>
+
+namespace {
+
+const wxDateTime kStart(5, wxDateTime::Mar, 2024, 8, 0, 0);
+
+PlotLayerPtr LayerOf(const ChanSetPtr& set, size_t column = 0)
+{
+    auto axis = std::make_shared<PlotScale>(set->data->columns[column]);
+    return std::make_shared<PlotLayer>(set->data, column, 1, axis, true);
+}
+
+std::vector<size_t> DrawnSamples(const PlotLayer& layer, size_t begin, size_t end, size_t step)
+{
+    std::vector<size_t> samples;
+    layer.ForEachPoint(begin, end, step, [&](size_t i, bool) { samples.push_back(i); });
+    return samples;
+}
+
+bool IsWhite(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+}
+
+TEST(GraphSeries, MillionSamplesFittedIntoThousandPixelsStepBy256)
+{
+    const ChanSetPtr set = MakeSet({std::vector<double>(1000000, 1.0)}, 1.0, kStart);
+    const PlotLayerPtr layer = LayerOf(set);
+    PlotCtrl graph;
+    graph.SetScr(1000, 600);
+    graph.SetScaleX(1e-6); // 10^9 ms over 1000 pixels
+    PlotLayer::Range r = layer->DrawingRange(graph);
+    EXPECT_EQ(r.step, 256u);
+    EXPECT_EQ(r.first, 0u);
+    EXPECT_EQ(r.end, 1000000u);
+
+    // One pixel per sample, looking at the middle: every sample, and only
+    // the window's samples plus two.
+    graph.SetScaleX(1e-3);
+    graph.SetPosX(500000 * 1000.0);
+    r = layer->DrawingRange(graph);
+    EXPECT_EQ(r.step, 1u);
+    EXPECT_EQ(r.first, 500000u);
+    EXPECT_EQ(r.end, 501002u);
+
+    // Scrolled beyond the end: nothing to draw.
+    graph.SetPosX(2e9);
+    r = layer->DrawingRange(graph);
+    EXPECT_EQ(r.end, 1000000u);
+    EXPECT_GE(r.first, r.end);
+}
+
+TEST(GraphSeries, PyramidAgreesWithLookingAtEverySample)
+{
+    // Runs of NaN of every length, repeated values (ties) and spikes.
+    std::mt19937 random(7);
+    std::vector<double> values(6000);
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] = double(random() % 50);
+        if (random() % 9 == 0)
+            values[i] = NAN;
+    }
+    for (size_t i = 3000; i < 3100; ++i)
+        values[i] = NAN;
+    const SeriesBlocks blocks(values.data(), values.size());
+    auto same = [](const BlockPoints& a, const BlockPoints& b) {
+        if (a.count != b.count || a.gaps != b.gaps || a.lead != b.lead || a.trail != b.trail || a.samples != b.samples)
+            return false;
+        for (size_t j = 0; j < a.count; ++j)
+            if (a.index[j] != b.index[j])
+                return false;
+        return true;
+    };
+    // Every aligned power-of-two block, as drawing asks for them.
+    for (size_t step = 1; step <= 8192; step *= 2)
+        for (size_t s = 0; s < values.size(); s += step)
+            ASSERT_TRUE(same(blocks.Block(s, s + step), blocks.Scan(s, s + step)))
+                << "block " << s << " of " << step;
+    // Arbitrary ranges, as the end of a drawing range cuts the last block.
+    for (int k = 0; k < 2000; ++k) {
+        size_t a = random() % values.size(), b = random() % (values.size() + 1);
+        if (a > b)
+            std::swap(a, b);
+        ASSERT_TRUE(same(blocks.Block(a, b), blocks.Scan(a, b))) << a << ".." << b;
+    }
+    EXPECT_GT(blocks.PyramidBytes(), 0u);
+}
+
+TEST(GraphSeries, OneSampleSpikeIsDrawnAtEveryStep)
+{
+    std::vector<double> values(100000, 0.0);
+    values[12345] = 1.0;
+    values[54321] = -1.0;
+    const PlotLayerPtr layer = LayerOf(MakeSet({values}, 1.0, kStart));
+    for (size_t step = 1; step <= 65536; step *= 2) {
+        const std::vector<size_t> drawn = DrawnSamples(*layer, 0, values.size(), step);
+        const std::set<size_t> set(drawn.begin(), drawn.end());
+        EXPECT_TRUE(set.count(12345)) << "step " << step;
+        EXPECT_TRUE(set.count(54321)) << "step " << step;
+        // In sample order, and never more than four points per block.
+        EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+        EXPECT_LE(drawn.size(), 4 * ((values.size() + step - 1) / step));
+    }
+}
+
+TEST(GraphSeries, NaNBreaksTheLine)
+{
+    // 0..3 valid, 4 NaN, 5 valid alone, 6 NaN, 7..9 valid.
+    std::vector<double> values = {1, 1, 1, 1, NAN, 1, NAN, 1, 1, 1};
+    const PlotLayerPtr layer = LayerOf(MakeSet({values}, 1.0, kStart));
+    std::vector<std::pair<size_t, bool>> points;
+    layer->ForEachPoint(0, values.size(), 1, [&](size_t i, bool piece) { points.emplace_back(i, piece); });
+    const std::vector<std::pair<size_t, bool>> expected = {{0, true},  {1, false}, {2, false}, {3, false},
+                                                           {5, true},  {7, true},  {8, false}, {9, false}};
+    EXPECT_EQ(points, expected);
+    // With blocks of 4 the gaps still separate the pieces.
+    points.clear();
+    layer->ForEachPoint(0, values.size(), 4, [&](size_t i, bool piece) { points.emplace_back(i, piece); });
+    const std::vector<std::pair<size_t, bool>> blocked = {{0, true}, {3, false}, {5, true},
+                                                          {7, true}, {8, false}, {9, false}};
+    EXPECT_EQ(points, blocked);
+}
+
+TEST(GraphSeries, GapAndIsolatedSampleOnScreen)
+{
+    std::vector<double> values(20, 1.0);
+    values[5] = NAN;
+    values[7] = NAN; // sample 6 stands alone
+    GraphWindow window(wxSize(800, 500));
+    window.Show(MakeSet({values}, 1.0, kStart));
+    PlotCtrl* graph = window.Graph();
+    const wxImage image = window.Render();
+    // The series lies at value 1 (its factor is 1), the top of the box.
+    const double rowY = (graph->GetPosY() - 1.0) * graph->GetScaleY() + graph->GetOriginY();
+    const int row = int(rowY);
+    auto column = [&](double sample) {
+        return int((sample * 1000 - graph->GetPosX()) * graph->GetScaleX()) + graph->GetOriginX();
+    };
+    ASSERT_GT(column(1) - column(0), 20) << "samples must be well apart for this check";
+    EXPECT_FALSE(IsWhite(image, (column(2) + column(3)) / 2, row)) << "line between 2 and 3";
+    EXPECT_TRUE(IsWhite(image, (column(4) + column(6)) / 2, row)) << "gap around sample 5";
+    EXPECT_FALSE(IsWhite(image, column(6), row)) << "isolated sample 6";
+    EXPECT_TRUE(IsWhite(image, column(6) + 3, row));
+    EXPECT_TRUE(IsWhite(image, column(6) - 3, row));
+    EXPECT_FALSE(IsWhite(image, (column(8) + column(9)) / 2, row)) << "line after the gap";
+}
+
+TEST(GraphSeries, SpikeStaysVisibleOnScreenAtEveryZoom)
+{
+    std::vector<double> values(200000, 0.0);
+    values[123457] = 1.0;
+    GraphWindow window(wxSize(700, 400));
+    window.Show(MakeSet({values}, 1.0, kStart));
+    PlotCtrl* graph = window.Graph();
+    for (int zoom = 0; zoom < 16; ++zoom) {
+        SCOPED_TRACE(zoom);
+        // Keep the spike in view while zooming the time axis in.
+        const double x = 123457 * 1000.0;
+        graph->SetPosX(x - 100 / graph->GetScaleX());
+        const wxImage image = window.Render();
+        const int col = int((x - graph->GetPosX()) * graph->GetScaleX()) + graph->GetOriginX();
+        const int top = int((graph->GetPosY() - 1.0) * graph->GetScaleY()) + graph->GetOriginY();
+        bool found = false;
+        for (int dx = -1; dx <= 1 && !found; ++dx)
+            for (int y = top; y <= top + 3 && !found; ++y)
+                found = !IsWhite(image, col + dx, y);
+        EXPECT_TRUE(found) << "step " << window.Graph()->Series().front()->DrawingRange(*graph).step;
+        ASSERT_TRUE(graph->ZoomBy(2, true, false));
+    }
+}
+
+TEST(GraphSeries, ClippingKeepsSegmentsInsideTheWindow)
+{
+    const wxRect rect(-10, -100, 200, 150); // pixels -10..189, -100..49
+    struct Case
+    {
+        double x0, y0, x1, y1;
+        bool visible;
+        double cx0, cy0, cx1, cy1;
+    } cases[] = {
+        {0, 0, 50, 20, true, 0, 0, 50, 20},             // inside: unchanged
+        {-1e9, 0, 1e9, 0, true, -10, 0, 189, 0},        // far outside both ways
+        {-50, -200, -20, -150, false, 0, 0, 0, 0},      // above and left
+        {0, 0, 0, 1000, true, 0, 0, 0, 49},             // leaves at the bottom
+        {300, 300, 400, 400, false, 0, 0, 0, 0},        // below and right
+    };
+    for (const Case& c : cases) {
+        double x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
+        ASSERT_EQ(ClipSegment(x0, y0, x1, y1, rect), c.visible) << c.x0 << "," << c.y0;
+        if (c.visible) {
+            EXPECT_DOUBLE_EQ(x0, c.cx0);
+            EXPECT_DOUBLE_EQ(y0, c.cy0);
+            EXPECT_DOUBLE_EQ(x1, c.cx1);
+            EXPECT_DOUBLE_EQ(y1, c.cy1);
+        }
+    }
+}
+
+TEST(GraphSeries, HitTestFindsTheNearestDrawnSample)
+{
+    std::vector<double> values(50);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i % 7);
+    GraphWindow window(wxSize(800, 500));
+    const auto layers = window.Show(MakeSet({values}, 2.0, kStart));
+    PlotCtrl* graph = window.Graph();
+    const PlotLayer& layer = *layers.front();
+    auto pixel = [&](size_t i) {
+        return wxPoint(int((i * 2000.0 - graph->GetPosX()) * graph->GetScaleX()) + graph->GetOriginX(),
+                       int((graph->GetPosY() - layer.Normalised(i)) * graph->GetScaleY()) + graph->GetOriginY());
+    };
+    for (size_t i : {3u, 10u, 33u}) {
+        double best = 2;
+        size_t hit = 0;
+        ASSERT_TRUE(layer.HitTest(pixel(i), *graph, best, hit)) << i;
+        EXPECT_EQ(hit, i);
+        EXPECT_LT(best, 1.5);
+    }
+    double best = 2;
+    size_t hit = 0;
+    EXPECT_FALSE(layer.HitTest(pixel(10) + wxPoint(0, -40), *graph, best, hit));
+    EXPECT_EQ(best, 2);
+}
+
+} // namespace
