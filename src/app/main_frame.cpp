@@ -5,12 +5,15 @@
 #include "config_keys.h"
 #include "detail_book.h"
 #include "doc_tree_data.h"
+#include "download_dlg.h"
 #include "dravdata_view.h"
 #include "file_drop_target.h"
 #include "frame_commands.h"
 #include "frame_geometry.h"
 #include "main_window.h"
+#include "options_dlg.h"
 #include "resource_texts.h"
+#include "terminal_launch.h"
 #include "translate.h"
 
 #include <wx/display.h>
@@ -20,11 +23,6 @@
 #include <wx/xrc/xmlres.h>
 
 namespace {
-
-// Commands whose work is not part of the program yet; they stay disabled.
-constexpr const char* kNotYetBuilt[] = {
-    "wxID_PREFERENCES", "cmd_options_serial", "wxID_DOWN", "cmd_terminal",
-};
 
 int CommandId(const char* name)
 {
@@ -88,6 +86,15 @@ MainFrame::MainFrame(wxDocManager* manager)
     Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     m_book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &MainFrame::OnPageClosed, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { AboutDlg::Show(this); }, wxID_ABOUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDlg(this, kOptionsResourcePage); },
+        wxID_PREFERENCES);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDlg(this, kOptionsSerialPage); },
+        CommandId("cmd_options_serial"));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { DownloadDlg::Run(); }, wxID_DOWN);
+    m_terminal = std::make_unique<TerminalLauncher>(*this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_terminal->Launch(); }, CommandId("cmd_terminal"));
     for (const char* name : {"cmd_show_toolbar", "cmd_show_doctree"}) {
         Bind(wxEVT_MENU, &MainFrame::OnShowPane, this, CommandId(name));
         Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateShowPane, this, CommandId(name));
@@ -103,12 +110,11 @@ MainFrame::MainFrame(wxDocManager* manager)
         Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ForwardToKeyWindow(m_book, e); }, id);
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { ForwardUpdateToKeyWindow(m_book, e); }, id);
     }
-    for (const char* name : kNotYetBuilt)
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, CommandId(name));
 }
 
 MainFrame::~MainFrame()
 {
+    m_terminal.reset(); // lets running terminals go while the frame is whole
     if (m_loaded) {
         SaveSettings();
         m_aui.UnInit();

@@ -7,7 +7,10 @@
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
 
+#include <memory>
+
 class DetailBook;
+class TerminalLauncher;
 class wxTreeEvent;
 
 class MainFrame : public wxDocParentFrame
@@ -44,5 +47,6 @@ private:
     wxAuiManager m_aui;
     wxString m_defaultLayout;
     DetailBook* m_book = nullptr;
+    std::unique_ptr<TerminalLauncher> m_terminal;
     bool m_loaded = false;
 };

@@ -1,1 +1,302 @@
-// Filled in by the work on instrument communication.
+#include "download_dlg.h"
+
+#include "doc_manager.h"
+#include "download_session.h"
+#include "install_settings.h"
+#include "main_window.h"
+#include "serial_config.h"
+#include "serial_line_settings.h"
+#include "translate.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/log.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kPollMilliseconds = 100;
+
+DownloadDlg* g_instance = nullptr;
+
+DownloadDlg::DestinationPicker& Picker()
+{
+    static DownloadDlg::DestinationPicker picker;
+    return picker;
+}
+
+wxString AskForDestination(wxWindow* parent, const DownloadDlg::DestinationRequest& request)
+{
+    return wxFileSelector(Tr("Save download as"), request.folder, request.name, request.extension,
+                          request.wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, parent);
+}
+
+// The dialog has no parent, so closing the main window does not close it;
+// a download that outlived the window would keep the program running and
+// have nowhere to show its document.
+bool MainWindowGone()
+{
+    const wxFrame* main = MainWindow();
+    return !main || main->IsBeingDeleted();
+}
+
+/// A gauge counts in int; larger sizes are scaled down to fit.
+int GaugeUnits(uint64_t value, uint64_t total)
+{
+    value = std::min(value, total);
+    if (total <= static_cast<uint64_t>(INT_MAX))
+        return static_cast<int>(value);
+    return static_cast<int>(static_cast<double>(value) / static_cast<double>(total) * INT_MAX);
+}
+
+} // namespace
+
+void DownloadDlg::Run()
+{
+    if (g_instance) {
+        g_instance->Show();
+        g_instance->Raise();
+        return;
+    }
+    // Without a parent, so that the main window stays usable meanwhile; the
+    // toolkit owns the window and deletes it after Destroy().
+    auto* dialog = new DownloadDlg();
+    if (!dialog->m_loaded) {
+        dialog->Destroy();
+        return;
+    }
+    dialog->Show();
+    dialog->Start();
+}
+
+DownloadDlg* DownloadDlg::Instance()
+{
+    return g_instance;
+}
+
+void DownloadDlg::SetDestinationPicker(DestinationPicker picker)
+{
+    Picker() = std::move(picker);
+}
+
+wxString DownloadDlg::FreeDefaultName(const wxString& folder, const wxString& extension)
+{
+    for (int n = 1;; ++n) {
+        const wxString name = wxString::Format("%s-%d.%s", DownloadStem(), n, extension);
+        if (!wxFileName::FileExists(folder + name))
+            return name;
+    }
+}
+
+DownloadDlg::DownloadDlg() : m_timer(this), m_session(std::make_unique<DownloadSession>())
+{
+    g_instance = this;
+    m_loaded = wxXmlResource::Get()->LoadDialog(this, nullptr, "dlg_download");
+    if (!m_loaded)
+        return; // the resource loader has reported it
+    m_status = XRCCTRL(*this, "static_count", wxStaticText);
+    m_source = XRCCTRL(*this, "text_source", wxTextCtrl);
+    m_destinationText = XRCCTRL(*this, "text_destination", wxTextCtrl);
+    m_gauge = XRCCTRL(*this, "gauge_progress", wxGauge);
+
+    // The height is what the resource needs; only the width may grow, for
+    // long port names and file names.
+    Fit();
+    SetMaxSize(wxSize(-1, GetSize().y));
+
+    Bind(wxEVT_TIMER, &DownloadDlg::OnTimer, this);
+    // Closing the window and Escape arrive here as a click on Cancel.
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_CANCEL);
+}
+
+DownloadDlg::~DownloadDlg()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+bool DownloadDlg::Destroy()
+{
+    m_timer.Stop();
+    if (m_destroying)
+        return true;
+    m_destroying = true;
+    // The window itself goes at the next idle time; the port and the file
+    // are let go now, so that a new download can start at once. An
+    // unfinished download keeps what arrived; with nothing received it
+    // leaves no file.
+    if (g_instance == this)
+        g_instance = nullptr;
+    m_session.reset();
+    return wxDialog::Destroy();
+}
+
+void DownloadDlg::ShowStatus(const wxString& text)
+{
+    if (m_status)
+        m_status->SetLabel(text);
+}
+
+void DownloadDlg::Fail(wxString message)
+{
+    wxLogError("%s", message);
+    Destroy();
+}
+
+void DownloadDlg::ShowSource(const wxString& text)
+{
+    if (!m_source)
+        return;
+    // One letter more than the text, so that it does not touch the border.
+    const int needed = m_source->GetTextExtent(text + "M").x;
+    const int have = m_source->GetClientSize().x;
+    if (needed > have) {
+        const wxSize size = GetSize();
+        SetSize(size.x + needed - have, size.y);
+    }
+    m_source->ChangeValue(text);
+    Update();
+}
+
+DownloadDlg::DestinationRequest DownloadDlg::MakeDestinationRequest() const
+{
+    DestinationRequest request;
+    wxDocManager* manager = DocManager::Get();
+    if (manager) {
+        for (wxList::compatibility_iterator node = manager->GetTemplates().GetFirst(); node;
+             node = node->GetNext()) {
+            const auto* docTemplate = static_cast<const wxDocTemplate*>(node->GetData());
+            if (!request.wildcard.empty())
+                request.wildcard += "|";
+            request.wildcard += docTemplate->GetDescription() + " (" +
+                                docTemplate->GetFileFilter() + ") |" + docTemplate->GetFileFilter();
+            if (request.extension.empty())
+                request.extension = docTemplate->GetDefaultExtension();
+        }
+        request.folder = manager->GetLastDirectory();
+    }
+    if (request.extension.empty())
+        request.extension = LogFileExt();
+    if (!request.folder.empty() && !wxFileName::IsPathSeparator(request.folder.Last()))
+        request.folder += wxFileName::GetPathSeparator();
+    request.name = FreeDefaultName(request.folder, request.extension);
+    return request;
+}
+
+void DownloadDlg::CloseOpenDocument(const wxString& path)
+{
+    wxDocManager* manager = DocManager::Get();
+    if (!manager)
+        return;
+    for (wxDocument* doc : manager->GetDocumentsVector()) {
+        if (doc->GetFilename().IsSameAs(path, false)) {
+            // Its content is about to be replaced: closing asks nothing.
+            doc->Modify(false);
+            manager->CloseDocument(doc, true);
+            return;
+        }
+    }
+}
+
+bool DownloadDlg::Start()
+{
+    ShowStatus(Tr("Opening serial port..."));
+    SerialConfig config;
+    const wxString display = config.LoadSelection();
+    if (!config.Found()) {
+        Fail(wxString::Format(Tr("selected serial port not detected '%s'"), display));
+        return false;
+    }
+    const SerialLineSettings line = SerialLineSettings::FromSettings();
+    ShowSource(display + " " + SettingsText(line));
+    if (!m_session->OpenPort(config.Port(), line)) {
+        Fail(m_session->Error());
+        return false;
+    }
+
+    ShowStatus(Tr("Prompting for filename..."));
+    const DestinationRequest request = MakeDestinationRequest();
+    const DestinationPicker& picker = Picker();
+    const wxString chosen = picker ? picker(this, request) : AskForDestination(this, request);
+    if (chosen.empty()) {
+        Destroy();
+        return false;
+    }
+    m_destination = wxFileName(chosen).GetFullPath();
+    if (wxDocManager* manager = DocManager::Get())
+        manager->SetLastDirectory(wxFileName(m_destination).GetPath());
+    CloseOpenDocument(m_destination);
+    if (m_destinationText)
+        m_destinationText->ChangeValue(m_destination);
+
+    if (!m_session->OpenOutput(m_destination)) {
+        Fail(m_session->Error());
+        return false;
+    }
+    ShowStatus(Tr("Attempting to send command..."));
+    if (!m_session->Begin()) {
+        Fail(m_session->Error());
+        return false;
+    }
+    m_shownCommand = DownloadProtocol::Command::Header;
+    m_timer.Start(kPollMilliseconds);
+    return true;
+}
+
+void DownloadDlg::OnTimer(wxTimerEvent&)
+{
+    if (m_destroying)
+        return;
+    if (MainWindowGone()) {
+        Destroy();
+        return;
+    }
+    switch (m_session->Poll()) {
+    case DownloadSession::State::Failed: {
+        // What arrived before the failure stays in the file, unopened; the
+        // user is told where.
+        const wxString error = m_session->Error();
+        const wxString note = m_session->Abandon();
+        Fail(note.empty() ? error : error + "\n" + note);
+        return;
+    }
+    case DownloadSession::State::Complete:
+        Destroy();
+        // Loading checks the end line's byte count and checksum; that is
+        // the only verification of the transfer, and it reports by itself.
+        if (wxDocManager* manager = DocManager::Get())
+            manager->CreateDocument(m_destination, wxDOC_SILENT);
+        return;
+    case DownloadSession::State::Running:
+        ShowProgress();
+        return;
+    }
+}
+
+void DownloadDlg::ShowProgress()
+{
+    const DownloadProtocol& protocol = m_session->Protocol();
+    if (protocol.LastCommand() != m_shownCommand) {
+        m_shownCommand = protocol.LastCommand();
+        ShowStatus(Tr("Attempting to send command..."));
+        if (m_gauge && !protocol.TotalText().empty())
+            m_gauge->SetRange(GaugeUnits(protocol.AnnouncedSize(), protocol.AnnouncedSize()));
+    }
+    if (protocol.LastCommand() != DownloadProtocol::Command::Data ||
+        m_session->LastPollCount() == 0)
+        return;
+    ShowStatus(protocol.StatusText());
+    if (!m_gauge)
+        return;
+    if (protocol.TotalText().empty())
+        m_gauge->Pulse();
+    else
+        m_gauge->SetValue(GaugeUnits(protocol.Received(), protocol.AnnouncedSize()));
+}

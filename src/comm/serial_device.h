@@ -5,7 +5,10 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+
+struct termios;
 
 /// An open serial line (POSIX termios). Opening is exclusive.
 class SerialDevice
@@ -20,7 +23,7 @@ public:
         kQueuesRejected = -6,
     };
 
-    SerialDevice() = default;
+    SerialDevice();
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
     virtual ~SerialDevice();
@@ -38,11 +41,14 @@ public:
 
 protected:
     int Fd() const { return m_fd; }
+    const SerialLineSettings& Settings() const { return m_settings; }
+    /// Restores the terminal's earlier settings and releases it.
     void Close();
 
 private:
     int m_fd = -1;
     std::string m_device;
     SerialLineSettings m_settings;
+    std::unique_ptr<termios> m_saved; ///< the settings found at opening
     wxString m_lastError;
 };

@@ -22,4 +22,16 @@ public:
     /// still going out, -1 on failure, including a failure of an earlier
     /// write discovered now.
     int Write(const void* data, std::size_t count) override;
+
+private:
+    /// Hands the kernel what it takes now of the write in progress; false
+    /// when that write has failed.
+    bool PushPending();
+    bool Pending() const { return m_sent < m_staged; }
+    /// Waits, within a bound, for the write in progress to leave.
+    void FinishPendingWrite();
+
+    std::array<char, kStagingSize> m_staging{};
+    std::size_t m_staged = 0; ///< bytes of the write in progress
+    std::size_t m_sent = 0;   ///< of which the kernel has taken
 };

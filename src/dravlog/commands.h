@@ -30,3 +30,25 @@ struct ExportDialect
     }
 };
 int RunExport(const wxString& in, const wxString& out, const ExportDialect& dialect);
+
+/// What `download` is told on the command line; the port and the line
+/// settings not given come from the desktop program's serial settings.
+struct DownloadOptions
+{
+    wxString out;
+    std::optional<wxString> port;
+    std::optional<long> bps;
+    long timeout = 0; ///< seconds without a byte from the instrument; 0 waits for ever
+
+    /// Takes "--out", "--port", "--bps" or "--timeout" with its value; false
+    /// for a value the option cannot take.
+    bool Set(const std::string& option, const wxString& value);
+    static bool IsOption(const std::string& option)
+    {
+        return option == "--out" || option == "--port" || option == "--bps" || option == "--timeout";
+    }
+};
+/// Copies the instrument's data logger into a file and checks it as `check` does.
+int RunDownload(const DownloadOptions& options);
+/// Lists the serial ports present: display name, a tab, the device.
+int RunPorts();

@@ -1,5 +1,5 @@
 // dravlog: the headless jobs of the desktop program (check, dump, save,
-// export) for scripts.
+// export, download, ports) for scripts.
 
 #include "commands.h"
 
@@ -26,6 +26,12 @@ const char kUsage[] =
     "                          load IN and write its export to OUT as the program's\n"
     "                          Export does; options not given come from the export\n"
     "                          settings of the desktop program\n"
+    "  download --out FILE [--port DEVICE] [--bps N] [--timeout SECONDS]\n"
+    "                          copy the flowmeter's data logger into FILE (compressed\n"
+    "                          when its name asks for it), then check FILE as check\n"
+    "                          does; port and line settings not given come from the\n"
+    "                          serial settings of the desktop program\n"
+    "  ports                   list the serial ports present: name, a tab, the device\n"
     "\n"
     "Export options:\n"
     "  --sep TEXT              text between the fields, e.g. \",\" \";\" or $'\\t'\n"
@@ -35,8 +41,16 @@ const char kUsage[] =
     "                          the data set's own date format\n"
     "  --texts translated|raw  log-file texts translated, or as logged\n"
     "\n"
+    "Download options:\n"
+    "  --out FILE              the file to write\n"
+    "  --port DEVICE           the serial device, e.g. /dev/ttyUSB0\n"
+    "  --bps N                 the line's speed in bits per second\n"
+    "  --timeout SECONDS       give up when the flowmeter sends nothing for this\n"
+    "                          long; without it the download waits until Ctrl-C\n"
+    "\n"
     "Exit status: 0 loaded without a message, 1 loaded with messages,\n"
-    "2 a file could not be opened, read or written, or the command line is wrong.\n";
+    "2 a file could not be opened, read or written, the download failed or was\n"
+    "cancelled, or the command line is wrong.\n";
 
 int Usage(const char* problem)
 {
@@ -94,13 +108,16 @@ int main(int argc, char** argv)
     wxArrayString args;
     bool summary = false;
     ExportDialect dialect;
+    DownloadOptions download;
     for (int i = 2; i < argc; ++i) {
         // Export options take a value: "--sep X" or "--sep=X". The value may
         // itself begin with a dash (a separator "-").
         const std::string arg = argv[i];
         const size_t equals = arg.find('=');
         const std::string option = arg.substr(0, equals);
-        if (command == "export" && ExportDialect::IsOption(option)) {
+        const bool exportOption = command == "export" && ExportDialect::IsOption(option);
+        const bool downloadOption = command == "download" && DownloadOptions::IsOption(option);
+        if (exportOption || downloadOption) {
             wxString value;
             if (equals != std::string::npos)
                 value = Arg(argv[i] + equals + 1);
@@ -108,7 +125,7 @@ int main(int argc, char** argv)
                 value = Arg(argv[++i]);
             else
                 return Usage((option + " needs a value").c_str());
-            if (!dialect.Set(option, value))
+            if (exportOption ? !dialect.Set(option, value) : !download.Set(option, value))
                 return Usage(
                     ("unknown value for " + option + ": " + std::string(value.utf8_str())).c_str());
         } else if (std::strcmp(argv[i], "--summary") == 0 && command == "dump")
@@ -122,7 +139,8 @@ int main(int argc, char** argv)
             args.Add(Arg(argv[i]));
     }
 
-    if (command != "check" && command != "dump" && command != "save" && command != "export")
+    if (command != "check" && command != "dump" && command != "save" && command != "export" &&
+        command != "download" && command != "ports")
         return Usage(("unknown command " + command).c_str());
     if (command == "check" && args.empty())
         return Usage("check needs at least one FILE");
@@ -132,6 +150,12 @@ int main(int argc, char** argv)
         return Usage("save needs IN and OUT");
     if (command == "export" && args.size() != 2)
         return Usage("export needs IN and OUT");
+    if (command == "download" && download.out.empty())
+        return Usage("download needs --out FILE");
+    if (command == "download" && !args.empty())
+        return Usage("download takes no FILE; give it with --out");
+    if (command == "ports" && !args.empty())
+        return Usage("ports takes no arguments");
 
     // The tool belongs to the desktop program's installation and reads its
     // resource archive, so that file naming and messages are the same.
@@ -145,5 +169,9 @@ int main(int argc, char** argv)
         return RunDump(args[0], summary);
     if (command == "export")
         return RunExport(args[0], args[1], dialect);
+    if (command == "download")
+        return RunDownload(download);
+    if (command == "ports")
+        return RunPorts();
     return RunSave(args[0], args[1]);
 }

@@ -1,0 +1,79 @@
+#pragma once
+
+// One download from port to file, without any window: the download dialog
+// and `dravlog download` drive it, one poll each 100 ms, and show what it
+// says in their own way.
+
+#include "download_protocol.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <memory>
+
+class LogOutputStream;
+class SerialPort;
+struct SerialLineSettings;
+
+class DownloadSession
+{
+public:
+    enum class State
+    {
+        Running,
+        Complete, ///< the file is written and in place
+        Failed,   ///< Error() says why
+    };
+
+    /// Bytes taken from the port per poll: at 100 ms a poll this is 15 kB/s,
+    /// more than the instrument's fastest line.
+    static constexpr std::size_t kPollBytes = 1536;
+
+    DownloadSession();
+    /// An unfinished download is abandoned (see Abandon).
+    ~DownloadSession();
+    DownloadSession(const DownloadSession&) = delete;
+    DownloadSession& operator=(const DownloadSession&) = delete;
+
+    /// False with Error() set.
+    bool OpenPort(const wxString& port, const SerialLineSettings& settings);
+    /// Opens the destination, gzip-compressed when its name asks for it.
+    /// Nothing appears under that name before data has arrived.
+    bool OpenOutput(const wxString& destination);
+    /// Sends "#LH". False with Error() set.
+    bool Begin();
+    /// Takes what has arrived and acts on it; on completion the file is
+    /// closed and put in place.
+    State Poll();
+
+    /// Ends an unfinished download: what was received is kept in the file;
+    /// when nothing was, no file is left (a file that was there before keeps
+    /// its content). Returns a note for the user when a part was kept.
+    wxString Abandon();
+
+    const DownloadProtocol& Protocol() const { return m_protocol; }
+    /// Bytes the last poll brought.
+    std::size_t LastPollCount() const { return m_lastPoll; }
+    const wxString& Error() const { return m_error; }
+    const wxString& Port() const { return m_portName; }
+    const wxString& Destination() const { return m_destination; }
+
+private:
+    bool Send(DownloadProtocol::Command command);
+    State Fail(const wxString& message);
+    /// Commits what was written; false when that failed too (`error`
+    /// receives errno of the first failure).
+    bool KeepPartial(int* error = nullptr);
+    wxString WriteFailure(int error, bool partKept) const;
+    wxString PartKeptNote() const;
+
+    DownloadProtocol m_protocol;
+    std::unique_ptr<SerialPort> m_port;
+    std::shared_ptr<LogOutputStream> m_output;
+    wxString m_portName;
+    wxString m_destination;
+    wxString m_error;
+    std::size_t m_lastPoll = 0;
+    bool m_written = false; ///< bytes have gone to the output
+    bool m_done = false;    ///< the output is closed, one way or the other
+};

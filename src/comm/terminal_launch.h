@@ -1,0 +1,37 @@
+#pragma once
+
+// Starting the external terminal program named by the setting "termcmd".
+
+#include <cstddef>
+#include <map>
+
+class wxEvtHandler;
+class wxProcess;
+class wxProcessEvent;
+
+/// Starts the terminal command without waiting for it. Its end is reported
+/// to `owner` (the main frame) as an end-of-process event; a non-zero exit
+/// code is then shown as an error. Several terminals may run at once.
+class TerminalLauncher
+{
+public:
+    explicit TerminalLauncher(wxEvtHandler& owner);
+    /// Terminals still running are let go: their end is no longer reported.
+    ~TerminalLauncher();
+    TerminalLauncher(const TerminalLauncher&) = delete;
+    TerminalLauncher& operator=(const TerminalLauncher&) = delete;
+
+    /// False when the command is empty or could not be started (the
+    /// toolkit reports why).
+    bool Launch();
+    /// Terminals started whose end has not been reported yet.
+    std::size_t Running() const { return m_running.size(); }
+
+private:
+    void OnEnd(wxProcessEvent& event);
+
+    wxEvtHandler& m_owner;
+    /// By process id. Not owned: the toolkit deletes each one after its end
+    /// event, or after the end of a process that was let go.
+    std::map<int, wxProcess*> m_running;
+};

@@ -1,0 +1,211 @@
+#include "commands.h"
+
+#include "app_locale.h"
+#include "config_keys.h"
+#include "download_session.h"
+#include "serial_config.h"
+#include "serial_line_settings.h"
+#include "text_codec.h"
+#include "translate.h"
+#include "user_settings.h"
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The desktop program polls its port from a 100 ms timer; the tool keeps the
+// same pace so that the instrument sees the same pauses.
+constexpr std::chrono::milliseconds kPollInterval(100);
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void OnInterrupt(int)
+{
+    g_interrupted = 1;
+}
+
+/// Ctrl-C and termination end the download like the dialog's Cancel, so
+/// that no half-written temporary file is left behind.
+class InterruptScope
+{
+public:
+    InterruptScope()
+    {
+        g_interrupted = 0;
+        struct sigaction action = {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_int);
+        sigaction(SIGTERM, &action, &m_term);
+    }
+    ~InterruptScope()
+    {
+        sigaction(SIGINT, &m_int, nullptr);
+        sigaction(SIGTERM, &m_term, nullptr);
+    }
+    InterruptScope(const InterruptScope&) = delete;
+    InterruptScope& operator=(const InterruptScope&) = delete;
+
+private:
+    struct sigaction m_int = {};
+    struct sigaction m_term = {};
+};
+
+void PrintError(const wxString& message)
+{
+    const std::string utf8 = ToUtf8("dravlog: " + message + "\n");
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+}
+
+/// The status line, rewritten in place; only for a person watching.
+class Progress
+{
+public:
+    Progress() : m_enabled(isatty(STDERR_FILENO) == 1) {}
+    ~Progress() { End(); }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void Show(const wxString& status)
+    {
+        if (!m_enabled || status == m_last)
+            return;
+        m_last = status;
+        const std::string utf8 = ToUtf8("\r" + status + "\033[K");
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+        std::fflush(stderr);
+    }
+    /// Ends the status line, so that messages start on a line of their own.
+    void End()
+    {
+        if (m_enabled && !m_last.empty())
+            std::fputs("\n", stderr);
+        m_last.clear();
+    }
+
+private:
+    bool m_enabled;
+    wxString m_last;
+};
+
+// The store is the toolkit's global configuration object while it is open,
+// and the toolkit deletes that object at its own clean-up: close it first.
+struct SettingsCloser
+{
+    ~SettingsCloser() { CloseUserSettings(); }
+};
+
+} // namespace
+
+bool DownloadOptions::Set(const std::string& option, const wxString& value)
+{
+    if (option == "--out") {
+        out = value;
+        return !value.empty();
+    }
+    if (option == "--port") {
+        port = value;
+        return !value.empty();
+    }
+    long number = 0;
+    if (!value.ToLong(&number))
+        return false;
+    if (option == "--bps" && number > 0 && number <= INT_MAX) {
+        bps = number;
+        return true;
+    }
+    if (option == "--timeout" && number >= 0) {
+        timeout = number;
+        return true;
+    }
+    return false;
+}
+
+int RunDownload(const DownloadOptions& options)
+{
+    Locale locale;
+    locale.Start(ProgramDomain());
+    SettingsCloser closer;
+
+    wxString port;
+    if (options.port) {
+        port = *options.port;
+    } else {
+        SerialConfig config;
+        const wxString display = config.LoadSelection();
+        if (!config.Found()) {
+            PrintError(wxString::Format(Tr("selected serial port not detected '%s'"), display));
+            return 2;
+        }
+        port = config.Port();
+    }
+    SerialLineSettings line = SerialLineSettings::FromSettings();
+    if (options.bps)
+        line.baudRate = static_cast<int32_t>(*options.bps);
+
+    InterruptScope interrupts;
+    DownloadSession session;
+    if (!session.OpenPort(port, line) || !session.OpenOutput(options.out) || !session.Begin()) {
+        PrintError(session.Error());
+        return 2;
+    }
+
+    Progress progress;
+    // Silence is counted from the last byte or the last command sent.
+    Clock::time_point lastByte = Clock::now();
+    DownloadProtocol::Command lastCommand = session.Protocol().LastCommand();
+    for (;;) {
+        std::this_thread::sleep_for(kPollInterval);
+        if (g_interrupted) {
+            progress.End();
+            PrintError(Tr("The download was cancelled."));
+            const wxString note = session.Abandon();
+            if (!note.empty())
+                PrintError(note);
+            return 2;
+        }
+        const DownloadSession::State state = session.Poll();
+        if (state == DownloadSession::State::Failed) {
+            progress.End();
+            PrintError(session.Error());
+            const wxString note = session.Abandon();
+            if (!note.empty())
+                PrintError(note);
+            return 2;
+        }
+        if (state == DownloadSession::State::Complete)
+            break;
+
+        if (session.LastPollCount() > 0 || session.Protocol().LastCommand() != lastCommand) {
+            lastByte = Clock::now();
+            lastCommand = session.Protocol().LastCommand();
+            if (session.LastPollCount() > 0 &&
+                session.Protocol().LastCommand() == DownloadProtocol::Command::Data)
+                progress.Show(session.Protocol().StatusText());
+        } else if (options.timeout > 0 &&
+                   Clock::now() - lastByte >= std::chrono::seconds(options.timeout)) {
+            progress.End();
+            PrintError(wxString::Format(Tr("no answer from the instrument on '%s' for %ld seconds"),
+                                        port, options.timeout));
+            const wxString note = session.Abandon();
+            if (!note.empty())
+                PrintError(note);
+            return 2;
+        }
+    }
+    progress.End();
+
+    // The byte count and checksum of the end line are the only check of the
+    // transfer, as when the desktop program opens the downloaded file.
+    wxArrayString files;
+    files.Add(options.out);
+    return RunCheck(files);
+}

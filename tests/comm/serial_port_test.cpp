@@ -1,0 +1,524 @@
+#include "fake_instrument.h"
+#include "serial_open_error.h"
+#include "serial_port.h"
+#include "serial_termios.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+/// A pseudo-terminal whose far end the test works by hand: it can stop
+/// reading, so that the kernel refuses the port's writes, and hang up.
+class Pty
+{
+public:
+    Pty()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        m_path = ptsname(m_master);
+        m_keep = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        termios t{};
+        tcgetattr(m_keep, &t);
+        cfmakeraw(&t);
+        tcsetattr(m_keep, TCSANOW, &t);
+    }
+    ~Pty()
+    {
+        HangUp();
+        if (m_keep >= 0)
+            ::close(m_keep);
+    }
+
+    const std::string& Path() const { return m_path; }
+
+    /// The terminal's settings, seen through the end opened before the port
+    /// (the port's exclusive mode keeps later opens out).
+    termios Settings() const
+    {
+        termios t{};
+        EXPECT_EQ(tcgetattr(m_keep, &t), 0);
+        return t;
+    }
+
+    /// Fills the line towards the far end until the kernel takes no more;
+    /// returns how many bytes that took.
+    std::size_t Fill()
+    {
+        const std::string block(1024, 'x');
+        std::size_t total = 0;
+        for (;;) {
+            const ssize_t n = ::write(m_keep, block.data(), block.size());
+            if (n <= 0)
+                return total;
+            total += static_cast<std::size_t>(n);
+        }
+    }
+
+    /// Everything the far end receives within `wait`, or until `want` bytes came.
+    std::string Take(std::size_t want, milliseconds wait, SerialPort* push = nullptr)
+    {
+        std::string got;
+        const auto end = Clock::now() + wait;
+        char buf[4096];
+        while (got.size() < want && Clock::now() < end) {
+            if (push) {
+                char ignored[16];
+                push->Read(ignored, sizeof ignored); // lets the port hand on what it still holds
+            }
+            const ssize_t n = ::read(m_master, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, static_cast<std::size_t>(n));
+            else
+                std::this_thread::sleep_for(milliseconds(5));
+        }
+        return got;
+    }
+
+    void Send(const std::string& bytes) { ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+
+    void HangUp()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
+
+private:
+    int m_master = -1;
+    int m_keep = -1;
+    std::string m_path;
+};
+
+SerialLineSettings Line8N1(int32_t baud = 115200)
+{
+    SerialLineSettings s;
+    s.baudRate = baud;
+    s.parity = 0;
+    return s;
+}
+
+std::unique_ptr<SerialPort> OpenPort(const std::string& path, const SerialLineSettings& settings = Line8N1())
+{
+    auto port = std::make_unique<SerialPort>();
+    const int rc = port->Open(path, settings);
+    EXPECT_EQ(rc, 0) << port->LastError();
+    return port;
+}
+
+std::string Pattern(std::size_t n)
+{
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>(i % 251);
+    return s;
+}
+
+TEST(SerialPortTest, ReadReturnsAtOnceWithWhatHasArrived)
+{
+    Pty pty;
+    auto port = OpenPort(pty.Path());
+    char buf[64];
+    const auto start = Clock::now();
+    EXPECT_EQ(port->Read(buf, sizeof buf), 0);
+    EXPECT_LT(Clock::now() - start, milliseconds(50));
+
+    pty.Send("abc\r\n");
+    std::this_thread::sleep_for(milliseconds(50));
+    ASSERT_EQ(port->Read(buf, sizeof buf), 5);
+    EXPECT_EQ(std::string(buf, 5), "abc\r\n"); // raw: no line-end translation
+}
+
+TEST(SerialPortTest, WriteWhileThePreviousIsPendingAcceptsNothing)
+{
+    Pty pty;
+    auto port = OpenPort(pty.Path());
+    const std::size_t filler = pty.Fill();
+    ASSERT_GT(filler, 0u);
+
+    EXPECT_EQ(port->Write("first", 5), 5); // accepted although the kernel took nothing
+    EXPECT_EQ(port->Write("second", 6), 0);
+    EXPECT_EQ(port->Write("", 0), 0);
+
+    const std::string got = pty.Take(filler + 5, milliseconds(3000), port.get());
+    ASSERT_EQ(got.size(), filler + 5);
+    EXPECT_EQ(got.substr(filler), "first");
+    EXPECT_EQ(pty.Take(1, milliseconds(100), port.get()), "") << "the refused write must not go out later";
+
+    // Once the line is free again, writes are accepted.
+    EXPECT_EQ(port->Write("third", 5), 5);
+    EXPECT_EQ(pty.Take(5, milliseconds(1000)), "third");
+}
+
+TEST(SerialPortTest, LongWriteIsCutToTheStagingBuffer)
+{
+    Pty pty;
+    auto port = OpenPort(pty.Path());
+    const std::string data = Pattern(5000);
+    ASSERT_EQ(port->Write(data.data(), data.size()), 4096);
+    const std::string got = pty.Take(5000, milliseconds(500), port.get());
+    EXPECT_EQ(got, data.substr(0, 4096));
+}
+
+TEST(SerialPortTest, HangUpSurfacesAsFailureOfTheNextCall)
+{
+    struct Case
+    {
+        const char* why;
+        bool writePending; // a write was accepted before the line died
+        bool nextIsRead;
+    };
+    const Case cases[] = {
+        {"accepted write fails later, seen by read", true, true},
+        {"accepted write fails later, seen by write", true, false},
+        {"idle line hangs up, seen by read", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Pty pty;
+        auto port = OpenPort(pty.Path());
+        if (c.writePending) {
+            pty.Fill();
+            ASSERT_EQ(port->Write("#LD\r\n", 5), 5);
+        }
+        pty.HangUp();
+        char buf[16];
+        if (c.nextIsRead)
+            EXPECT_EQ(port->Read(buf, sizeof buf), -1);
+        else
+            EXPECT_EQ(port->Write("#LH\r\n", 5), -1);
+    }
+}
+
+TEST(SerialPortTest, LineSettingsOnTheTerminal)
+{
+    // Mark and space have no place in the line settings: they mean no parity.
+    struct Case
+    {
+        int32_t parity;
+        tcflag_t expected;
+    };
+    const Case cases[] = {{0, 0}, {1, PARENB | PARODD}, {2, PARENB}, {3, 0}, {4, 0}, {7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parity);
+        SerialLineSettings s = Line8N1();
+        s.parity = c.parity;
+        termios t{};
+        t.c_cflag = PARENB | PARODD | CMSPAR; // left over from an earlier user
+        t.c_iflag = INPCK | PARMRK;
+        ASSERT_EQ(ApplyLineSettings(s, t), LineSettingsProblem::None);
+        EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CMSPAR), c.expected);
+        EXPECT_EQ(t.c_iflag & (INPCK | PARMRK), 0u) << "received parity is never checked";
+        // A pseudo-terminal keeps no parity; asking for it must not fail the open.
+        Pty pty;
+        OpenPort(pty.Path(), s);
+    }
+
+    // What the pseudo-terminal keeps of the settings is seen on the opened
+    // descriptor (it drops parity and word length, so those are checked above).
+    Pty pty;
+    SerialLineSettings s = Line8N1(9600);
+    s.parity = 3;
+    s.stopBits = 2;
+    s.rtscts = true;
+    s.xonxoff = true;
+    auto port = OpenPort(pty.Path(), s);
+    const termios t = pty.Settings();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B9600));
+    EXPECT_EQ(cfgetispeed(&t), speed_t(B9600));
+    EXPECT_EQ(t.c_cflag & PARENB, 0u);
+    EXPECT_EQ(t.c_iflag & INPCK, 0u);
+    EXPECT_NE(t.c_cflag & CSTOPB, 0u);
+    EXPECT_NE(t.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), tcflag_t(IXON | IXOFF));
+    EXPECT_EQ(t.c_cc[VSTART], 0x11);
+    EXPECT_EQ(t.c_cc[VSTOP], 0x13);
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    EXPECT_EQ(t.c_cc[VMIN], 0);
+    EXPECT_EQ(t.c_cc[VTIME], 0);
+}
+
+TEST(SerialPortTest, SettingsTheSystemCannotSetAreRejected)
+{
+    struct Case
+    {
+        const char* why;
+        int32_t baud;
+        uint8_t wordLength;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"no termios constant for the rate", 12345, 8, "12345 baud"},
+        {"nine data bits", 9600, 9, "9 data bits"},
+        {"four data bits", 9600, 4, "4 data bits"},
+    };
+    Pty pty;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        SerialLineSettings s = Line8N1(c.baud);
+        s.wordLength = c.wordLength;
+        SerialPort port;
+        EXPECT_EQ(port.Open(pty.Path(), s), SerialDevice::kSettingsRejected);
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_NE(port.LastError().Find(c.mentions), wxNOT_FOUND) << port.LastError();
+    }
+    // A rejected attempt leaves the port free for the next.
+    OpenPort(pty.Path());
+}
+
+TEST(SerialPortTest, OpenIsExclusiveAndTheEndOfAUserFreesThePort)
+{
+    Pty pty;
+    auto first = OpenPort(pty.Path());
+    SerialPort second;
+    EXPECT_EQ(second.Open(pty.Path(), Line8N1()), SerialDevice::kCannotOpen);
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_NE(second.LastError().Find("in use by another program"), wxNOT_FOUND) << second.LastError();
+
+    first.reset();
+    EXPECT_EQ(second.Open(pty.Path(), Line8N1()), 0) << second.LastError();
+}
+
+TEST(SerialPortTest, OpenFailuresSayWhyInWords)
+{
+    TempDir dir;
+    const std::string plainFile = dir.WriteFile("not-a-tty", "x").ToStdString();
+    struct Case
+    {
+        const char* why;
+        std::string device;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"node missing (adapter unplugged)", (dir.Path() / "ttyUSB7").string(), "is not present"},
+        {"a file that is no terminal", plainFile, "is not a serial port"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        SerialPort port;
+        EXPECT_EQ(port.Open(c.device, Line8N1()), SerialDevice::kCannotOpen);
+        EXPECT_NE(port.LastError().Find(c.mentions), wxNOT_FOUND) << port.LastError();
+        EXPECT_NE(port.LastError().Find(wxString(c.device)), wxNOT_FOUND) << port.LastError();
+    }
+}
+
+TEST(SerialPortTest, PermissionFailureNamesTheGroupThatMayOpen)
+{
+    // Root opens every node, so the message is checked on made-up node status.
+    struct stat node{};
+    node.st_mode = S_IFCHR | 0660;
+    node.st_gid = 54321; // no such group here: the number has to do
+    ASSERT_EQ(getgrgid(54321), nullptr);
+    EXPECT_EQ(OpenFailureText("/dev/ttyUSB0", EACCES, &node),
+              "Permission denied for /dev/ttyUSB0: add your user to the group '54321' and log in again.");
+
+    if (const group* dialout = getgrnam("dialout")) {
+        node.st_gid = dialout->gr_gid;
+        EXPECT_EQ(OpenFailureText("/dev/ttyUSB0", EACCES, &node),
+                  "Permission denied for /dev/ttyUSB0: add your user to the group 'dialout' and log in again.");
+    }
+
+    // Membership cannot help when the group may not write, nor is the
+    // superuser's group advice to give; without node status there is no group.
+    node.st_mode = S_IFCHR | 0640;
+    EXPECT_EQ(OpenFailureText("/dev/ttyS0", EACCES, &node).Find("group"), wxNOT_FOUND);
+    node.st_mode = S_IFCHR | 0660;
+    node.st_gid = 0;
+    EXPECT_EQ(OpenFailureText("/dev/ttyS0", EACCES, &node).Find("group"), wxNOT_FOUND);
+    EXPECT_NE(OpenFailureText("/dev/ttyS0", EPERM, nullptr).Find("Permission denied for /dev/ttyS0"), wxNOT_FOUND);
+}
+
+TEST(SerialPortTest, DestructionWaitsForTheWriteInFlight)
+{
+    Pty pty;
+    auto port = OpenPort(pty.Path());
+    const std::size_t filler = pty.Fill();
+    const std::string data = Pattern(4096);
+    ASSERT_EQ(port->Write(data.data(), data.size()), 4096);
+
+    const auto delay = milliseconds(300);
+    std::string got;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(delay);
+        got = pty.Take(filler + data.size(), milliseconds(5000));
+    });
+    const auto start = Clock::now();
+    port.reset();
+    const auto took = Clock::now() - start;
+    reader.join();
+
+    EXPECT_GE(took, delay - milliseconds(20));
+    ASSERT_EQ(got.size(), filler + data.size());
+    EXPECT_EQ(got.substr(filler), data);
+}
+
+std::string MakeLog(int rows)
+{
+    std::string log = "Flowmeter data logger dump\r\n#HEADER\r\nT01,Site 7,05/03/09,14:20:00\r\n";
+    for (int i = 0; i < rows; ++i)
+        log += std::to_string(i) + ",33.536,1.0017,100.232\r\n";
+    log += "#END,4481,a9377517\r\n";
+    return log;
+}
+
+/// What arrives, poll by poll, the way the download polls: every `period`,
+/// at most 1536 bytes, until `quietPolls` polls in a row brought nothing.
+struct Polled
+{
+    std::vector<std::string> chunks;
+    bool failed = false;
+    std::string All() const
+    {
+        std::string s;
+        for (const auto& c : chunks)
+            s += c;
+        return s;
+    }
+};
+
+Polled Poll(SerialPort& port, int quietPolls, milliseconds period = milliseconds(100))
+{
+    Polled p;
+    char buf[1536];
+    for (int quiet = 0; quiet < quietPolls;) {
+        std::this_thread::sleep_for(period);
+        const int n = port.Read(buf, sizeof buf);
+        if (n < 0) {
+            p.failed = true;
+            break;
+        }
+        quiet = n == 0 ? quiet + 1 : 0;
+        if (n > 0)
+            p.chunks.emplace_back(buf, static_cast<std::size_t>(n));
+    }
+    return p;
+}
+
+TEST(SerialPortTest, FullExchangeWithTheInstrument)
+{
+    const std::string log = MakeLog(150);
+    FakeInstrument instrument(log, InstrumentVariant::Normal, 115200);
+    auto port = OpenPort(instrument.DevicePath());
+
+    ASSERT_EQ(port->Write("#LH\r\n", 5), 5);
+    const std::string header = Poll(*port, 3, milliseconds(50)).All();
+    EXPECT_NE(header.find("HW , 1.2 , 3.4 , SW , 5.6 , 7.8\r\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("SIZE , " + std::to_string(log.size()) + "\r\n"), std::string::npos) << header;
+    EXPECT_FALSE(instrument.Finished());
+
+    ASSERT_EQ(port->Write("#LD\r\n", 5), 5);
+    const Polled data = Poll(*port, 3);
+    EXPECT_FALSE(data.failed);
+    EXPECT_EQ(data.All(), log);
+    EXPECT_TRUE(instrument.Finished());
+    EXPECT_EQ(instrument.Received(), "#LH\r\n#LD\r\n");
+
+    // The instrument keeps its end open, so the program may come back.
+    port.reset();
+    port = OpenPort(instrument.DevicePath());
+    ASSERT_EQ(port->Write("#LH\r\n", 5), 5);
+    EXPECT_NE(Poll(*port, 3, milliseconds(50)).All().find("SIZE , "), std::string::npos);
+}
+
+TEST(SerialPortTest, InstrumentVariants)
+{
+    const std::string log = MakeLog(200); // a few polls' worth
+    const std::string endLine = "#END,4481,a9377517\r\n";
+    struct Case
+    {
+        const char* why;
+        InstrumentVariant variant;
+        std::function<void(const Polled& header, const Polled& data)> check;
+    };
+    const Case cases[] = {
+        {"no size line", InstrumentVariant::NoSizeLine,
+         [&](const Polled& h, const Polled& d) {
+             const std::string text = h.All();
+             EXPECT_EQ(text.find("SIZE"), std::string::npos);
+             EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 4);
+             EXPECT_EQ(d.All(), log);
+         }},
+        {"size zero", InstrumentVariant::SizeZero,
+         [&](const Polled& h, const Polled&) { EXPECT_NE(h.All().find("SIZE , 0\r\n"), std::string::npos); }},
+        {"lower-case end line, nothing else changed", InstrumentVariant::LowerCaseEnd,
+         [&](const Polled&, const Polled& d) {
+             std::string expected = log;
+             expected.replace(expected.size() - endLine.size(), 4, "#end");
+             EXPECT_EQ(d.All(), expected);
+         }},
+        {"end marker split between polls", InstrumentVariant::EndSplitAcrossPolls,
+         [&](const Polled&, const Polled& d) {
+             EXPECT_EQ(d.All(), log);
+             bool split = false;
+             for (std::size_t i = 0; i + 1 < d.chunks.size(); ++i) {
+                 const auto& a = d.chunks[i];
+                 split |= a.size() >= 3 && a.compare(a.size() - 3, 3, "\n#E") == 0 &&
+                          d.chunks[i + 1].compare(0, 2, "ND") == 0;
+             }
+             EXPECT_TRUE(split);
+         }},
+        {"data after the end line", InstrumentVariant::DataAfterEnd,
+         [&](const Polled&, const Polled& d) {
+             EXPECT_EQ(d.All().compare(0, log.size(), log), 0);
+             EXPECT_GT(d.All().size(), log.size());
+         }},
+        {"header over several polls, size line among the first four", InstrumentVariant::HeaderOverSeveralPolls,
+         [&](const Polled& h, const Polled& d) {
+             ASSERT_GE(h.chunks.size(), 2u); // four chunks 150 ms apart
+             std::string firstFour;
+             int lines = 0;
+             for (std::size_t i = 0; i < h.chunks.size() && lines < 4; ++i) {
+                 firstFour += h.chunks[i];
+                 lines = static_cast<int>(std::count(firstFour.begin(), firstFour.end(), '\n'));
+             }
+             EXPECT_NE(firstFour.find("SIZE , " + std::to_string(log.size())), std::string::npos);
+             EXPECT_EQ(d.All(), log);
+         }},
+        {"silence", InstrumentVariant::Silence,
+         [&](const Polled& h, const Polled& d) {
+             EXPECT_TRUE(h.chunks.empty());
+             EXPECT_TRUE(d.chunks.empty());
+         }},
+        {"hang-up half-way through the data", InstrumentVariant::HangUpInData,
+         [&](const Polled&, const Polled& d) {
+             EXPECT_TRUE(d.failed);
+             EXPECT_EQ(d.All(), log.substr(0, log.size() / 2));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeInstrument instrument(log, c.variant);
+        auto port = OpenPort(instrument.DevicePath());
+        ASSERT_EQ(port->Write("#LH\r\n", 5), 5);
+        const Polled header = Poll(*port, 2);
+        ASSERT_EQ(port->Write("#LD\r\n", 5), 5);
+        const Polled data = Poll(*port, 3);
+        c.check(header, data);
+        EXPECT_TRUE(instrument.Finished());
+        EXPECT_EQ(instrument.Received(), "#LH\r\n#LD\r\n");
+    }
+}
+
+} // namespace

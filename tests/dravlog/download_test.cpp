@@ -1,0 +1,260 @@
+// `dravlog download` and `dravlog ports`, run as processes against the fake
+// instrument on a pseudo-terminal.
+
+#include "fake_instrument.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const std::string kTool = std::string(DRAV_BUILD_BIN_DIR) + "/dravlog";
+const std::string kCommands = "#LH\r\n#LD\r\n";
+
+std::string SampleBytes()
+{
+    return ReadFile(std::string(DRAV_SOURCE_DIR) + "/resources/samples/sample.log");
+}
+
+std::string Gunzip(const std::string& data)
+{
+    z_stream z{};
+    inflateInit2(&z, 15 + 16);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    std::string out;
+    char buffer[4096];
+    int ret = Z_OK;
+    while (ret == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        ret = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - z.avail_out);
+    }
+    inflateEnd(&z);
+    return ret == Z_STREAM_END ? out : "<damaged gzip>";
+}
+
+class DownloadToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The tool reads the desktop program's settings; these are the test's own.
+        setenv("XDG_CONFIG_HOME", (dir.Path() / "config").c_str(), 1);
+    }
+    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+
+    ToolResult Run(const std::vector<std::string>& args)
+    {
+        return RunProgram(kTool, args, (dir.Path() / "work").string());
+    }
+    ToolResult Download(const FakeInstrument& fake, const std::string& out,
+                        const std::string& timeout = "20")
+    {
+        return Run({"download", "--out", out, "--port", fake.DevicePath(), "--timeout", timeout});
+    }
+    /// What the folder holds besides the settings: also hidden temporary files.
+    std::vector<std::string> WorkFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "work"))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+    std::filesystem::path Work(const std::string& name) const { return dir.Path() / "work" / name; }
+    void WriteSettings(const std::string& lines)
+    {
+        std::filesystem::create_directories(dir.Path() / "config" / "DravData");
+        WriteFile(dir.Path() / "config" / "DravData" / "dravdata.conf", lines);
+    }
+
+    TempDir dir;
+    const bool madeWork = std::filesystem::create_directories(dir.Path() / "work");
+};
+
+TEST_F(DownloadToolTest, EveryInstrumentBehaviourArrivesByteForByte)
+{
+    const std::string log = SampleBytes();
+    std::string lowerEnd = log;
+    lowerEnd.replace(lowerEnd.rfind("#END"), 4, "#end");
+    std::string damaged = log;
+    damaged[damaged.size() / 2] ^= 0x01; // one bit flipped on the line
+
+    struct Case
+    {
+        InstrumentVariant variant;
+        std::string sent;
+        std::string expected;
+        int status;
+        const char* why;
+    } const cases[] = {
+        {InstrumentVariant::Normal, log, log, 0, "ends on the end line and the size"},
+        {InstrumentVariant::NoSizeLine, log, log, 0, "only the end line can end it"},
+        {InstrumentVariant::SizeZero, log, log, 0, "size 0 counts as unknown"},
+        {InstrumentVariant::LowerCaseEnd, log, lowerEnd, 0,
+         "#end is found; the file keeps it lower-case"},
+        {InstrumentVariant::EndSplitAcrossPolls, log, log, 0, "\\n#E in one poll, ND in the next"},
+        {InstrumentVariant::DataAfterEnd, log,
+         log + "#HEADER\r\nTRAILING DATA 1\r\nTRAILING DATA 2\r\n", 0,
+         "what follows the end line is kept; loading stops at the end line"},
+        {InstrumentVariant::HeaderOverSeveralPolls, log, log, 0, "header joined from chunks"},
+        {InstrumentVariant::Normal, damaged, damaged, 1, "the checksum tells the damage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeInstrument fake(c.sent, c.variant);
+        std::filesystem::remove(Work("down.log"));
+        const ToolResult r = Download(fake, "down.log");
+        EXPECT_EQ(r.status, c.status) << r.err << r.out;
+        EXPECT_EQ(fake.Received(), kCommands);
+        EXPECT_TRUE(ReadFile(Work("down.log")) == c.expected) << "file differs from what was sent";
+        if (c.status == 1)
+            EXPECT_NE(r.out.find("Checksum failed"), std::string::npos) << r.out;
+        else
+            EXPECT_EQ(r.out, "down.log: ok\n");
+        EXPECT_EQ(r.err, "") << "no progress lines when stderr is not a terminal";
+    }
+}
+
+TEST_F(DownloadToolTest, CompressedNameWritesGzip)
+{
+    const std::string log = SampleBytes();
+    FakeInstrument fake(log);
+    const ToolResult r = Download(fake, "down.dlog");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string bytes = ReadFile(Work("down.dlog"));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b");
+    EXPECT_TRUE(Gunzip(bytes) == log);
+}
+
+TEST_F(DownloadToolTest, PortComesFromTheSettings)
+{
+    const std::string log = SampleBytes();
+    FakeInstrument fake(log);
+    WriteSettings("port=" + fake.DevicePath() + "\nbps=19200\n");
+    const ToolResult r = Run({"download", "--out", "down.log", "--timeout", "20"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadFile(Work("down.log")) == log);
+
+    // A remembered device that is not present is not guessed at.
+    WriteSettings(
+        "port=/dev/ttyUSB9\ndevdesc=Gone Adapter\ndevinst=usb-gone-0\ndev=usb:v9999p9999\n");
+    const ToolResult absent = Run({"download", "--out", "other.log"});
+    EXPECT_EQ(absent.status, 2);
+    EXPECT_NE(absent.err.find("selected serial port not detected 'Gone Adapter (\?\?\?)'"),
+              std::string::npos)
+        << absent.err;
+    EXPECT_FALSE(std::filesystem::exists(Work("other.log")));
+}
+
+TEST_F(DownloadToolTest, SilentInstrumentTimesOutAndLeavesNoFile)
+{
+    FakeInstrument fake(SampleBytes(), InstrumentVariant::Silence);
+    const ToolResult r = Download(fake, "down.log", "1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("no answer from the instrument"), std::string::npos) << r.err;
+    EXPECT_EQ(fake.Received(), "#LH\r\n");
+    EXPECT_TRUE(WorkFiles().empty()) << "no file and no temporary file";
+}
+
+TEST_F(DownloadToolTest, HangUpReportsTheFailureAndKeepsWhatArrived)
+{
+    const std::string log = SampleBytes();
+    FakeInstrument fake(log, InstrumentVariant::HangUpInData);
+    const ToolResult r = Download(fake, "down.log");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("serial error on '" + fake.DevicePath() + "'"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("kept in 'down.log'"), std::string::npos) << r.err;
+    EXPECT_TRUE(ReadFile(Work("down.log")) == log.substr(0, log.size() / 2));
+}
+
+TEST_F(DownloadToolTest, FileThatCannotBeWrittenIsReported)
+{
+    // The bytes are taken in, but the disk refuses them when the file is closed.
+    FakeInstrument fake(SampleBytes());
+    const ToolResult r = Download(fake, "/dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("can't write the downloaded data to '/dev/full'"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+
+    const ToolResult noFolder = Download(fake, "missing/down.log");
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_NE(noFolder.err.find("can't create 'missing/down.log'"), std::string::npos)
+        << noFolder.err;
+}
+
+TEST_F(DownloadToolTest, WriteFailureHalfWayKeepsThePartAndNamesIt)
+{
+    // The data logger cannot be asked twice for free: when the disk refuses
+    // the rest, what arrived stays under the chosen name.
+    std::string log = SampleBytes();
+    while (log.size() < 12000)
+        log += log;
+    FakeInstrument fake(log);
+    const std::string limited = "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\"";
+    const ToolResult r = RunProgram("/bin/bash",
+                                    {"-c", limited, kTool, "download", "--out", "down.log",
+                                     "--port", fake.DevicePath(), "--timeout", "20"},
+                                    (dir.Path() / "work").string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("can't write the downloaded data to 'down.log'"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("kept in 'down.log'"), std::string::npos) << r.err;
+    const std::string kept = ReadFile(Work("down.log"));
+    EXPECT_EQ(kept.size(), 4096u);
+    EXPECT_TRUE(log.compare(0, kept.size(), kept) == 0) << "the beginning, unchanged";
+    EXPECT_EQ(WorkFiles(), std::vector<std::string>{"down.log"}) << "no temporary file left";
+}
+
+TEST_F(DownloadToolTest, PortThatCannotBeOpenedIsExplained)
+{
+    const ToolResult r =
+        Run({"download", "--out", "down.log", "--port", (dir.Path() / "no-such-tty").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("can't open serial port"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("not present"), std::string::npos) << r.err;
+    EXPECT_TRUE(WorkFiles().empty());
+}
+
+TEST_F(DownloadToolTest, CommandLineMistakes)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"download"},
+                                                 {"download", "--out"},
+                                                 {"download", "--out", "a", "b"},
+                                                 {"download", "--out", "a", "--bps", "fast"},
+                                                 {"download", "--out", "a", "--timeout", "-1"},
+                                                 {"ports", "extra"}}) {
+        const ToolResult r = Run(args);
+        EXPECT_EQ(r.status, 2) << args.size();
+        EXPECT_NE(r.err.find("Usage: dravlog"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(WorkFiles().empty());
+}
+
+TEST_F(DownloadToolTest, PortsListsNameTabDevice)
+{
+    const ToolResult r = Run({"ports"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // What is present depends on the machine; each line has the one form.
+    std::size_t start = 0;
+    for (std::size_t lf; (lf = r.out.find('\n', start)) != std::string::npos; start = lf + 1) {
+        const std::string line = r.out.substr(start, lf - start);
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        EXPECT_GT(tab, 0u) << line;
+        EXPECT_EQ(line.compare(tab + 1, 5, "/dev/"), 0) << line;
+        EXPECT_EQ(line.find('\t', tab + 1), std::string::npos) << line;
+    }
+    EXPECT_EQ(start, r.out.size()) << "output ends with a line feed";
+}
+
+} // namespace

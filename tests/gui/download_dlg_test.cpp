@@ -1,0 +1,281 @@
+// The download dialog with real windows against the fake instrument: the
+// file it writes, the document it opens, the names it proposes, cancelling,
+// failures and the one-download-at-a-time rule.
+
+#include "shell_fixture.h"
+
+#include "config_keys.h"
+#include "doc_manager.h"
+#include "download_dlg.h"
+#include "dravdata_doc.h"
+#include "fake_instrument.h"
+
+#include "../dravlog/tool_runner.h"
+
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+std::string SampleBytes()
+{
+    return ReadFile(std::string(SampleLogFile().utf8_str()));
+}
+
+bool Contains(const std::vector<wxString>& messages, const wxString& part)
+{
+    for (const wxString& message : messages)
+        if (message.Find(part) != wxNOT_FOUND)
+            return true;
+    return false;
+}
+
+wxString Joined(const std::vector<wxString>& messages)
+{
+    wxString all;
+    for (const wxString& message : messages)
+        all << message << "\n";
+    return all;
+}
+
+class DownloadDlgTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(Start());
+        DownloadDlg::SetDestinationPicker(
+            [this](wxWindow*, const DownloadDlg::DestinationRequest& request) {
+                requests.push_back(request);
+                return answer;
+            });
+    }
+    void TearDown() override
+    {
+        if (DownloadDlg* running = DownloadDlg::Instance())
+            running->Destroy();
+        Pump();
+        DownloadDlg::SetDestinationPicker({});
+        ShellTest::TearDown();
+    }
+
+    static bool PumpUntil(const std::function<bool()>& done, int seconds = 20)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            Pump();
+            wxMilliSleep(10);
+        }
+        return done();
+    }
+
+    /// Starts a download from `fake` into `answer` and waits until it has ended.
+    bool DownloadFrom(const FakeInstrument& fake)
+    {
+        cfg::port.Write(wxString::FromUTF8(fake.DevicePath().c_str()));
+        DownloadDlg::Run();
+        return PumpUntil([] { return DownloadDlg::Instance() == nullptr; });
+    }
+
+    /// Everything in the temporary folder, hidden files included.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names = m_tmp.Entries();
+        names.erase(std::remove(names.begin(), names.end(), "config"), names.end());
+        return names;
+    }
+
+    template <typename T> static T* Control(const char* name)
+    {
+        DownloadDlg* dialog = DownloadDlg::Instance();
+        return dialog ? dynamic_cast<T*>(dialog->FindWindow(XRCID(name))) : nullptr;
+    }
+
+    wxString answer;
+    std::vector<DownloadDlg::DestinationRequest> requests;
+};
+
+TEST_F(DownloadDlgTest, DownloadedFileOpensAsADocument)
+{
+    const std::string log = SampleBytes();
+    FakeInstrument fake(log);
+    answer = m_tmp.File("down.dlog"); // the log-file extension: written compressed
+    LogCapture messages;
+    cfg::port.Write(wxString::FromUTF8(fake.DevicePath().c_str()));
+    DownloadDlg::Run();
+    ASSERT_NE(DownloadDlg::Instance(), nullptr);
+
+    // While it runs: the source with its line settings, the destination, and
+    // a gauge measured against the announced size.
+    ASSERT_NE(Control<wxTextCtrl>("text_source"), nullptr);
+    EXPECT_EQ(Control<wxTextCtrl>("text_source")->GetValue(), fake.DevicePath() + " 8E1 9600");
+    EXPECT_EQ(Control<wxTextCtrl>("text_destination")->GetValue(), answer);
+    ASSERT_TRUE(PumpUntil([&] {
+        auto* gauge = Control<wxGauge>("gauge_progress");
+        return !gauge || gauge->GetRange() == static_cast<int>(log.size());
+    }));
+    ASSERT_TRUE(PumpUntil([] { return DownloadDlg::Instance() == nullptr; }));
+
+    EXPECT_EQ(fake.Received(), "#LH\r\n#LD\r\n");
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Documents()[0]->GetFilename(), answer);
+    EXPECT_FALSE(Documents()[0]->List()->empty());
+    EXPECT_TRUE(messages.messages.empty()) << Joined(messages.messages);
+    EXPECT_EQ(App().Docs()->GetLastDirectory(), wxString(m_tmp.Path().string()));
+    EXPECT_EQ(Files(), std::vector<std::string>{"down.dlog"});
+}
+
+TEST_F(DownloadDlgTest, DamagedTransferIsToldByTheChecksum)
+{
+    std::string log = SampleBytes();
+    log[log.size() / 2] ^= 0x01;
+    FakeInstrument fake(log);
+    answer = m_tmp.File("damaged.log");
+    LogCapture messages;
+    ASSERT_TRUE(DownloadFrom(fake));
+    EXPECT_TRUE(ReadFile(m_tmp.Path() / "damaged.log") == log) << "the bytes are written unchanged";
+    EXPECT_TRUE(Contains(messages.messages, "Checksum failed")) << Joined(messages.messages);
+}
+
+TEST_F(DownloadDlgTest, CancellingBeforeDataLeavesNoFile)
+{
+    // Cancel and the window's close box end it the same way.
+    const std::function<void(DownloadDlg&)> endings[] = {
+        [](DownloadDlg& dialog) {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+            click.SetEventObject(dialog.FindWindow(wxID_CANCEL));
+            dialog.FindWindow(wxID_CANCEL)->ProcessWindowEvent(click);
+        },
+        [](DownloadDlg& dialog) { dialog.Close(); },
+    };
+    for (const auto& end : endings) {
+        FakeInstrument fake(SampleBytes(), InstrumentVariant::Silence);
+        answer = m_tmp.File("cancelled.log");
+        cfg::port.Write(wxString::FromUTF8(fake.DevicePath().c_str()));
+        DownloadDlg::Run();
+        ASSERT_NE(DownloadDlg::Instance(), nullptr);
+        PumpUntil([&] { return fake.Received() == "#LH\r\n"; });
+        PumpUntil([] { return false; }, 1);
+        end(*DownloadDlg::Instance());
+        ASSERT_TRUE(PumpUntil([] { return DownloadDlg::Instance() == nullptr; }));
+        EXPECT_EQ(fake.Received(), "#LH\r\n");
+        EXPECT_TRUE(Files().empty()) << "no file and no temporary file";
+        EXPECT_TRUE(Documents().empty());
+    }
+}
+
+TEST_F(DownloadDlgTest, ProposesTheFirstFreeNameInTheLastFolder)
+{
+    const wxString folder = m_tmp.MakeDir("downloads");
+    m_tmp.WriteFile("downloads/datalog-1.dlog", "x");
+    m_tmp.WriteFile("downloads/datalog-2.dlog", "x");
+    App().Docs()->SetLastDirectory(folder);
+    FakeInstrument fake(SampleBytes(), InstrumentVariant::Silence);
+    answer.clear(); // the file dialog is cancelled
+    ASSERT_TRUE(DownloadFrom(fake));
+
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].folder, folder + "/");
+    EXPECT_EQ(requests[0].name, "datalog-3.dlog");
+    EXPECT_EQ(requests[0].extension, "dlog");
+    EXPECT_NE(requests[0].wildcard.Find("(*.dlog) |*.dlog"), wxNOT_FOUND) << requests[0].wildcard;
+    EXPECT_EQ(fake.Received(), "") << "nothing is asked before there is a file";
+}
+
+TEST_F(DownloadDlgTest, SecondCommandOnlyRaisesTheRunningDownload)
+{
+    FakeInstrument fake(SampleBytes(), InstrumentVariant::Silence);
+    answer = m_tmp.File("one.log");
+    cfg::port.Write(wxString::FromUTF8(fake.DevicePath().c_str()));
+    DownloadDlg::Run();
+    DownloadDlg* first = DownloadDlg::Instance();
+    ASSERT_NE(first, nullptr);
+    DownloadDlg::Run();
+    EXPECT_EQ(DownloadDlg::Instance(), first);
+    EXPECT_EQ(requests.size(), 1u) << "no second file dialog";
+    PumpUntil([] { return false; }, 1);
+    EXPECT_EQ(fake.Received(), "#LH\r\n") << "no second command on the line";
+}
+
+TEST_F(DownloadDlgTest, OpenDocumentOfTheSameNameIsClosedWithoutQuestion)
+{
+    answer = CopyOfSample("same.log");
+    App().Docs()->CreateDocument(answer, wxDOC_SILENT);
+    ASSERT_EQ(Documents().size(), 1u);
+    DravDataDoc* old = Documents()[0];
+    old->Modify(true);
+
+    std::string log = SampleBytes();
+    FakeInstrument fake(log, InstrumentVariant::NoSizeLine);
+    ModalAnswer questions(wxID_CANCEL);
+    ASSERT_TRUE(DownloadFrom(fake));
+    EXPECT_TRUE(questions.messages.empty()) << Joined(questions.messages);
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_FALSE(Documents()[0]->IsModified());
+    EXPECT_EQ(Documents()[0]->GetFilename(), answer);
+}
+
+TEST_F(DownloadDlgTest, PortProblemsAreReportedBeforeAnyFileIsChosen)
+{
+    struct Case
+    {
+        std::function<void()> settings;
+        const char* message;
+        const char* why;
+    } const cases[] = {
+        {[this] { cfg::port.Write(m_tmp.File("no-such-tty")); }, "not present",
+         "the port cannot be opened; the reason is given"},
+        {[] {
+             cfg::port.Write("/dev/ttyUSB9");
+             cfg::devdesc.Write("Gone Adapter");
+             cfg::devinst.Write("usb-gone-0");
+             cfg::dev.Write("usb:v9999p9999");
+         },
+         "selected serial port not detected 'Gone Adapter (\?\?\?)'",
+         "a remembered device that is absent"},
+    };
+    for (const Case& c : cases) {
+        c.settings();
+        LogCapture messages;
+        DownloadDlg::Run();
+        ASSERT_TRUE(PumpUntil([] { return DownloadDlg::Instance() == nullptr; })) << c.why;
+        EXPECT_TRUE(Contains(messages.messages, c.message)) << c.why << "\n"
+                                                            << Joined(messages.messages);
+        EXPECT_TRUE(requests.empty()) << c.why;
+    }
+}
+
+TEST_F(DownloadDlgTest, HangUpIsReportedAndThePartStaysUnopened)
+{
+    const std::string log = SampleBytes();
+    FakeInstrument fake(log, InstrumentVariant::HangUpInData);
+    answer = m_tmp.File("part.log");
+    LogCapture messages;
+    ASSERT_TRUE(DownloadFrom(fake));
+    EXPECT_TRUE(Contains(messages.messages, "serial error on '" + fake.DevicePath() + "'"))
+        << Joined(messages.messages);
+    EXPECT_TRUE(ReadFile(m_tmp.Path() / "part.log") == log.substr(0, log.size() / 2));
+    EXPECT_TRUE(Documents().empty());
+}
+
+TEST_F(DownloadDlgTest, FileThatCannotBeWrittenIsReported)
+{
+    // The disk refuses the bytes; the user hears of it and nothing is opened.
+    FakeInstrument fake(SampleBytes());
+    answer = "/dev/full";
+    LogCapture messages;
+    ASSERT_TRUE(DownloadFrom(fake));
+    EXPECT_TRUE(Contains(messages.messages, "can't write the downloaded data to '/dev/full'"))
+        << Joined(messages.messages);
+    EXPECT_TRUE(Documents().empty());
+}
+
+} // namespace
