@@ -1,7 +1,8 @@
 // A new user's first session, step by step: two files open, data sets
 // clicked through and sorted, a data-set window, a block of measurements
 // copied, two rows dragged onto the other file, a row deleted, the file
-// saved and opened again.
+// saved and opened again; then the graph: an overlay, zoom, pan, a point
+// read in the status bar, a copy and the print preview.
 
 #include "shell_fixture.h"
 
@@ -12,10 +13,20 @@
 #include "grid.h"
 #include "main_frame.h"
 #include "main_list_ctrl.h"
+#include "plot_ctrl.h"
+#include "plot_layer.h"
+#include "plot_list_ctrl.h"
+#include "records.h"
+
+#include "log_loader.h"
 
 #include <wx/clipbrd.h>
+#include <wx/print.h>
+#include <wx/statusbr.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
+
+#include <cmath>
 #include <wx/treectrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -163,6 +174,133 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     EXPECT_EQ(static_cast<DravDataDoc*>(again)->List()->size(), 4u);
     EXPECT_TRUE(none.messages.empty());
     Shot("08-saved-and-reopened");
+}
+
+TEST_F(Walkthrough, GraphSession)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("pumps.log")})));
+    App().Frame()->SetSize(1000, 700);
+    DravDataDoc* pumps = Documents()[0];
+    DetailBook* book = App().Frame()->Book();
+    book->SelectPageByCaption(Captions().graph);
+    PlotCtrl* graph = book->Graph();
+    PlotListCtrl* series = book->GraphList();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(series, nullptr);
+    Pump();
+    // The first data set's channel: flow, velocity and total, with axes.
+    ASSERT_EQ(series->GetItemCount(), 3);
+    EXPECT_TRUE(graph->IsPrintable());
+    EXPECT_GT(graph->LeftMargin(), 0);
+    Shot("graph-01-first-data-set");
+
+    // A second recording under the same conditions is offered for overlay
+    // and shown once its row is checked.
+    ChanSetListPtr again;
+    ASSERT_TRUE(LoadLogFile(SampleLogFile(), again));
+    pumps->AddDataSets({again->front().second});
+    DravDataView* view = ViewOf(pumps);
+    view->SetDataSet(view->CurrentNumber(), view->Current());
+    ASSERT_EQ(series->GetItemCount(), 6);
+    EXPECT_FALSE(series->IsChecked(3));
+    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, series->GetId());
+    activate.SetEventObject(series);
+    activate.SetIndex(3);
+    series->GetEventHandler()->ProcessEvent(activate);
+    Pump();
+    EXPECT_TRUE(series->IsChecked(3));
+    EXPECT_TRUE(series->LayerAt(3)->IsVisible());
+    Shot("graph-02-overlay");
+
+    // The wheel with Ctrl zooms the time axis only, about the mouse.
+    const double scaleX = graph->GetScaleX();
+    const double scaleY = graph->GetScaleY();
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(graph);
+    wheel.m_wheelRotation = 5 * 120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_controlDown = true;
+    wheel.SetPosition(wxPoint(graph->LeftMargin() + 100, 100));
+    graph->ProcessWindowEvent(wheel);
+    Pump();
+    EXPECT_NEAR(graph->GetScaleX(), scaleX * std::sqrt(2.0), scaleX * 1e-9);
+    EXPECT_EQ(graph->GetScaleY(), scaleY);
+    // "+" zooms both axes one step.
+    wxKeyEvent plus(wxEVT_KEY_DOWN);
+    plus.SetEventObject(graph);
+    plus.m_keyCode = '+';
+    graph->ProcessWindowEvent(plus);
+    Pump();
+    EXPECT_NEAR(graph->GetScaleX(), scaleX * 2, scaleX * 1e-9);
+    EXPECT_NEAR(graph->GetScaleY(), scaleY * std::sqrt(2.0), scaleY * 1e-9);
+    Shot("graph-03-zoomed");
+
+    // Dragging moves the content with the mouse.
+    const double posX = graph->GetPosX();
+    const wxPoint from(graph->LeftMargin() + 200, 120);
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetEventObject(graph);
+    down.SetPosition(from);
+    graph->ProcessWindowEvent(down);
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetEventObject(graph);
+    move.SetPosition(from + wxPoint(150, 0));
+    move.m_leftDown = true;
+    graph->ProcessWindowEvent(move);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(graph);
+    up.SetPosition(from + wxPoint(150, 0));
+    graph->ProcessWindowEvent(up);
+    Pump();
+    EXPECT_NEAR(graph->GetPosX(), posX - 150 / graph->GetScaleX(), 1e-6 / graph->GetScaleX());
+    EXPECT_FALSE(graph->IsPanning());
+    Shot("graph-04-panned");
+
+    // Over a series, the status bar reads the point's time and value.
+    graph->Fit();
+    Pump();
+    wxPoint onSeries;
+    const int column = graph->LeftMargin() + 40;
+    for (int y = 0; y < graph->GetClientSize().y && onSeries == wxPoint(); ++y)
+        if (!graph->ReadOut(wxPoint(column, y)).empty())
+            onSeries = wxPoint(column, y);
+    ASSERT_NE(onSeries, wxPoint()) << "no series under column " << column;
+    wxMouseEvent hover(wxEVT_MOTION);
+    hover.SetEventObject(graph);
+    hover.SetPosition(onSeries);
+    graph->ProcessWindowEvent(hover);
+    Pump();
+    const wxString readOut = App().Frame()->GetStatusBar()->GetStatusText(1);
+    EXPECT_EQ(readOut, graph->ReadOut(onSeries));
+    EXPECT_NE(readOut.Find("14:2"), wxNOT_FOUND) << readOut;
+    EXPECT_NE(readOut.Find(" m3"), wxNOT_FOUND) << readOut;
+    Shot("graph-05-read-out");
+
+    // Copy offers a bitmap and an SVG picture.
+    wxCommandEvent copy(wxEVT_MENU, wxID_COPY);
+    copy.SetEventObject(graph);
+    graph->ProcessWindowEvent(copy);
+    bool bitmap = false;
+    bool svg = false;
+    for (int attempt = 0; attempt < 5 && !(bitmap && svg); ++attempt) {
+        Pump();
+        if (wxTheClipboard->Open()) {
+            bitmap = wxTheClipboard->IsSupported(wxDF_BITMAP);
+            svg = wxTheClipboard->IsSupported(wxDataFormat("image/svg+xml"));
+            wxTheClipboard->Close();
+        }
+    }
+    EXPECT_TRUE(bitmap);
+    EXPECT_TRUE(svg);
+
+    // The preview shows the whole graph on one page.
+    wxPreviewFrame* preview = App().Docs()->PreviewCurrentView();
+    ASSERT_NE(preview, nullptr);
+    Pump();
+    EXPECT_TRUE(preview->IsShown());
+    Shot("graph-06-print-preview");
+    preview->Close(true);
+    Pump();
 }
 
 } // namespace
