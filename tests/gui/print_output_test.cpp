@@ -308,6 +308,11 @@ TEST_F(PrintOutputTest, PrintsOneLandscapePageToPdf)
     ASSERT_NE(view->Book(), nullptr);
     ASSERT_NE(view->Book()->Graph(), nullptr);
     EXPECT_EQ(PdfPageBlank(pdf, m_tmp.File("page")), std::optional<bool>(!view->Book()->Graph()->IsPrintable()));
+    // scripts/walkthrough-shots.sh keeps the page to look at.
+    wxString shots;
+    if (wxGetEnv("DRAV_SHOTS_DIR", &shots)) {
+        EXPECT_TRUE(wxCopyFile(pdf, shots + "/graph-07-printed.pdf"));
+    }
 }
 
 TEST_F(PrintOutputTest, PreviewPrintsWithTheSharedSettings)
