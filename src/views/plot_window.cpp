@@ -20,17 +20,7 @@ PlotLayerBase::PlotLayerBase()
 
 PlotLayerBase::~PlotLayerBase() = default;
 
-HorizontalScaleBase::HorizontalScaleBase(const wxString& name, int align, bool ticks)
-    : m_align(align), m_ticks(ticks)
-{
-    m_name = name;
-    m_font = *wxSMALL_FONT;
-    m_pen = *wxGREY_PEN;
-    // Square ends: a line stops at its last pixel, also on paper.
-    m_pen.SetCap(wxCAP_BUTT);
-}
-
-VerticalScaleBase::VerticalScaleBase(const wxString& name, int align, bool ticks)
+ScaleBase::ScaleBase(const wxString& name, int align, bool ticks)
     : m_align(align), m_ticks(ticks)
 {
     m_name = name;

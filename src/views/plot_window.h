@@ -46,11 +46,12 @@ protected:
     wxPen m_pen;
 };
 
-/// Base of horizontal axes: small font, grey pen, never in the bounding box.
-class HorizontalScaleBase : public PlotLayerBase
+/// What every axis shares: small font, grey pen, an alignment code and a
+/// ticks flag; axes never count for the bounding box.
+class ScaleBase : public PlotLayerBase
 {
 public:
-    HorizontalScaleBase(const wxString& name, int align, bool ticks);
+    ScaleBase(const wxString& name, int align, bool ticks);
     bool HasBBox() const override { return false; }
     int GetAlign() const { return m_align; }
     bool HasTicks() const { return m_ticks; }
@@ -60,18 +61,18 @@ protected:
     bool m_ticks;
 };
 
-/// Base of vertical axes: small font, grey pen, never in the bounding box.
-class VerticalScaleBase : public PlotLayerBase
+/// Base of horizontal axes.
+class HorizontalScaleBase : public ScaleBase
 {
 public:
-    VerticalScaleBase(const wxString& name, int align, bool ticks);
-    bool HasBBox() const override { return false; }
-    int GetAlign() const { return m_align; }
-    bool HasTicks() const { return m_ticks; }
+    using ScaleBase::ScaleBase;
+};
 
-protected:
-    int m_align;
-    bool m_ticks;
+/// Base of vertical axes.
+class VerticalScaleBase : public ScaleBase
+{
+public:
+    using ScaleBase::ScaleBase;
 };
 
 /// Fixed identifiers of the base context menu.
