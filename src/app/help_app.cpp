@@ -48,7 +48,10 @@ void HelpEnabledApp::OnHelpContents(wxCommandEvent&)
 
 void HelpEnabledApp::OnHelpTopic(wxCommandEvent& event)
 {
-    auto* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
+    // The sender is checked before the cast: the toolkit's cast macro would
+    // convert first, which is undefined for a sender of another kind.
+    wxObject* sender = event.GetEventObject();
+    auto* menu = sender && sender->IsKindOf(wxCLASSINFO(wxMenu)) ? static_cast<wxMenu*>(sender) : nullptr;
     if (!m_help || !menu)
         return;
     const wxMenuItem* item = menu->FindItem(event.GetId());

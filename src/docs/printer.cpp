@@ -42,13 +42,16 @@ struct GtkPrinterDcAccess : wxGtkPrinterDCImpl
 
 std::optional<bool> PrinterDcColour(wxDC& dc)
 {
-    if (!wxDynamicCast(&dc, wxPrinterDC))
+    // IsKindOf before any cast: the toolkit's cast macro converts first and
+    // checks afterwards, which is undefined for a context of another kind.
+    if (!dc.IsKindOf(wxCLASSINFO(wxPrinterDC)))
         return std::nullopt;
 #if defined(__WXGTK__) && wxUSE_GTKPRINT
     // The printer context holds the settings of the print dialog that made
     // it, while the shared print data learns them only after printing.
-    if (auto* gtk = wxDynamicCast(dc.GetImpl(), wxGtkPrinterDCImpl))
-        return (gtk->*GtkPrinterDcAccess::PrintData)().GetColour();
+    wxDCImpl* impl = dc.GetImpl();
+    if (impl && impl->IsKindOf(wxCLASSINFO(wxGtkPrinterDCImpl)))
+        return (static_cast<wxGtkPrinterDCImpl*>(impl)->*GtkPrinterDcAccess::PrintData)().GetColour();
 #endif
     return std::nullopt;
 }
