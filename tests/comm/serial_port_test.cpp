@@ -66,14 +66,22 @@ public:
     /// returns how many bytes that took.
     std::size_t Fill()
     {
-        const std::string block(1024, 'x');
+        // A block may not fit where a few bytes still do, and the kernel
+        // moves bytes on to the far end's line buffer in the background:
+        // fill with ever smaller blocks until pauses free no more room.
         std::size_t total = 0;
-        for (;;) {
-            const ssize_t n = ::write(m_keep, block.data(), block.size());
-            if (n <= 0)
-                return total;
-            total += static_cast<std::size_t>(n);
+        for (int quiet = 0; quiet < 3;) {
+            std::size_t round = 0;
+            for (std::size_t size = 1024; size > 0; size /= 2) {
+                const std::string block(size, 'x');
+                for (ssize_t n; (n = ::write(m_keep, block.data(), block.size())) > 0;)
+                    round += static_cast<std::size_t>(n);
+            }
+            total += round;
+            quiet = round == 0 ? quiet + 1 : 0;
+            std::this_thread::sleep_for(milliseconds(20));
         }
+        return total;
     }
 
     /// Everything the far end receives within `wait`, or until `want` bytes came.
