@@ -2,11 +2,10 @@
 // instrument on a pseudo-terminal.
 
 #include "fake_instrument.h"
+#include "gzip_text.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,25 +18,6 @@ const std::string kCommands = "#LH\r\n#LD\r\n";
 std::string SampleBytes()
 {
     return ReadFile(std::string(DRAV_SOURCE_DIR) + "/resources/samples/sample.log");
-}
-
-std::string Gunzip(const std::string& data)
-{
-    z_stream z{};
-    inflateInit2(&z, 15 + 16);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = uInt(data.size());
-    std::string out;
-    char buffer[4096];
-    int ret = Z_OK;
-    while (ret == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        ret = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - z.avail_out);
-    }
-    inflateEnd(&z);
-    return ret == Z_STREAM_END ? out : "<damaged gzip>";
 }
 
 class DownloadToolTest : public ::testing::Test

@@ -11,7 +11,6 @@
 #include <wx/config.h>
 #include <wx/translation.h>
 
-#include <zlib.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -88,26 +87,6 @@ std::vector<std::string> CrlfLines(const std::string& text)
         begin = end + 2;
     }
     return lines;
-}
-
-std::string Gunzip(const std::string& packed)
-{
-    z_stream z{};
-    EXPECT_EQ(inflateInit2(&z, 16 + MAX_WBITS), Z_OK);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    z.avail_in = uInt(packed.size());
-    std::string out;
-    char buf[4096];
-    int ret = Z_OK;
-    while (ret == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        ret = inflate(&z, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - z.avail_out);
-    }
-    EXPECT_EQ(ret, Z_STREAM_END) << "damaged gzip data";
-    inflateEnd(&z);
-    return out;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name)

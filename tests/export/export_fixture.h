@@ -4,6 +4,7 @@
 // treats differently, loading it, the settings store in a temporary folder,
 // made-up translations, environment changes and the German locale.
 
+#include "gzip_text.h"
 #include "records.h"
 #include "temp_dir.h"
 
@@ -30,8 +31,6 @@ ChanSetList LoadList(const wxString& path);
 /// The lines of CRLF-ended text, without their CRLF; fails the test on a bare LF.
 std::vector<std::string> CrlfLines(const std::string& text);
 
-/// Inflates gzip data; fails the test on damaged data.
-std::string Gunzip(const std::string& packed);
 
 /// Sets (or with nullopt removes) an environment variable until destroyed.
 class ScopedEnv

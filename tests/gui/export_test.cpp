@@ -27,24 +27,6 @@
 
 namespace {
 
-/// Answers modal dialogs with a function: wxID_NONE lets the dialog run.
-class DialogScript : public wxModalDialogHook
-{
-public:
-    explicit DialogScript(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer))
-    {
-        Register();
-    }
-    ~DialogScript() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override { return m_answer(dialog); }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<int(wxDialog*)> m_answer;
-};
-
 /// The dialect controls, built in code on a plain dialog: the options
 /// dialog's export page holds them the same way.
 struct ControlsDialog

@@ -53,24 +53,6 @@ DiscoveredDevice Uart(const wxString& port)
     return {port, "Serial port", "/sys/devices/pnp0/tty/" + port.AfterLast('/'), {"pnp:PNP0501"}};
 }
 
-/// Answers modal dialogs with a function: wxID_NONE lets the dialog run.
-class DialogScript : public wxModalDialogHook
-{
-public:
-    explicit DialogScript(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer))
-    {
-        Register();
-    }
-    ~DialogScript() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override { return m_answer(dialog); }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<int(wxDialog*)> m_answer;
-};
-
 template <typename T> T* Control(wxWindow& dialog, const char* name)
 {
     auto* control = dynamic_cast<T*>(dialog.FindWindow(XRCID(name)));

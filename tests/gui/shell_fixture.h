@@ -11,6 +11,7 @@
 
 #include <wx/modalhook.h>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -39,6 +40,24 @@ protected:
 
 private:
     int m_answer;
+};
+
+/// Answers modal dialogs with a function: wxID_NONE lets the dialog run.
+class DialogScript : public wxModalDialogHook
+{
+public:
+    explicit DialogScript(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer))
+    {
+        Register();
+    }
+    ~DialogScript() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override { return m_answer(dialog); }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<int(wxDialog*)> m_answer;
 };
 
 class ShellTest : public ::testing::Test

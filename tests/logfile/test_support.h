@@ -3,6 +3,7 @@
 // Helpers shared by the log-file tests: building valid files, driving the
 // parser the way the loader does, capturing the error log, temporary folders.
 
+#include "gzip_text.h"
 #include "records.h"
 #include "temp_dir.h"
 
@@ -168,8 +169,6 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
 /// One gzip member holding `plain`.
 std::string Gzip(const std::string& plain);
-/// Inflates gzip data (several members in a row); fails the test on damage.
-std::string Gunzip(const std::string& packed);
 
 /// Translates texts of the log-text catalogue from a fixed table while alive;
 /// program texts stay untranslated.
