@@ -20,8 +20,8 @@ echo "== tests with sanitizers"
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   xvfb-run -a ctest --output-on-failure -j"$jobs")
 
-echo "== fuzzing: a short run of each log-file fuzz target"
+echo "== fuzzing: a short run of each fuzz target"
 cmake -S "$here" -B "$here/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDRAV_FUZZ=ON >/dev/null
-cmake --build "$here/build-fuzz" -j"$jobs" --target drav_fuzz_load drav_fuzz_roundtrip
+cmake --build "$here/build-fuzz" -j"$jobs" --target drav_fuzz_load drav_fuzz_roundtrip drav_fuzz_download
 bash "$here/bench/fuzz-campaign" --time 50 --build "$here/build-fuzz"

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Write the seed corpus of the log-file fuzz targets into tests/fuzz/corpus.
+"""Write the seed corpora of the fuzz targets: the log-file targets' into
+tests/fuzz/corpus, the download target's into tests/fuzz/download_corpus.
 
 The seeds are small on purpose: the fuzzer mutates them, so each should show
 one feature of the format (a mode, a damage, an encoding) in few bytes.
@@ -16,6 +17,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 OUT = os.path.join(HERE, "corpus")
+DOWNLOAD_OUT = os.path.join(HERE, "download_corpus")
 
 EXAMPLE = """#HEADER
 T01, Site 7, 05/03/09, 14:20:00
@@ -156,9 +158,50 @@ def tagged(tag):
     return EXAMPLE.replace("T01", tag)
 
 
-def write(name, data):
-    with open(os.path.join(OUT, name), "wb") as f:
+def write(name, data, folder=OUT):
+    with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
+
+
+def polls(*answers):
+    """The download target's input: each poll is a length byte and that many
+    bytes; None is a poll that brought nothing, a bytes object is cut into
+    polls of at most 200 bytes, and an int is that many bytes of the
+    previous text per poll."""
+    out = bytearray()
+    step = 200
+    for answer in answers:
+        if answer is None:
+            out.append(0)
+        elif isinstance(answer, int):
+            step = answer
+        else:
+            for at in range(0, len(answer), step):
+                piece = answer[at:at + step]
+                out.append(len(piece))
+                out += piece
+    return bytes(out)
+
+
+def write_download_seeds():
+    os.makedirs(DOWNLOAD_OUT, exist_ok=True)
+    for old in os.listdir(DOWNLOAD_OUT):
+        os.remove(os.path.join(DOWNLOAD_OUT, old))
+    log = with_end(EXAMPLE)
+    header = b"DRAV LOGGER\r\nSIZE , %d\r\nFREE , 1000\r\nOK\r\n" % len(log)
+    no_size = b"DRAV LOGGER\r\nFREE , 1000\r\nUSED , 0\r\nOK\r\n"
+
+    def seed(name, *answers):
+        write(name, polls(*answers), DOWNLOAD_OUT)
+
+    seed("sized_with_end_line.bin", header, None, None, log, None)
+    seed("end_line_without_size.bin", no_size, None, None, log, None)
+    seed("size_reached_without_end.bin", header, None, None, log[:-12], b"x" * 12, None)
+    seed("end_marker_split_lower_case.bin", no_size, None, None,
+         EXAMPLE.encode() + b"\n#e", b"nd,1234\r", b"\n", None)
+    seed("header_in_single_bytes.bin", 1, b"size,0\nsize ,\t42\nA\n", None, b"B\n", None, None, 64, log)
+    seed("three_header_lines_wait.bin", b"A\nB\nC\n", None, None, None, log)
+    seed("noise_between_quiet_polls.bin", header, None, b"late\r\n", None, None, log, None)
 
 
 def main():
@@ -200,6 +243,7 @@ def main():
                        check=True, stdout=subprocess.DEVNULL)
         write("bench_generator.txt", open(out, "rb").read())
         write("bench_generator.txt.gz", open(out + ".gz", "rb").read())
+    write_download_seeds()
 
 
 if __name__ == "__main__":
