@@ -2,6 +2,7 @@
 
 #include "export_command.h"
 #include "file_props_dlg.h"
+#include "load_progress_dlg.h"
 #include "main_window.h"
 
 #include "log_loader.h"
@@ -28,10 +29,22 @@ bool DravDataDoc::DoOpenDocument(const wxString& file)
 {
     int openError = 0;
     ChanSetListPtr list = m_list;
-    if (LoadLogFile(file, list, &openError)) {
+    const LoadResult result = [&] {
+        // Closed as soon as the load ends: the messages of a load are shown
+        // after it and must not sit behind the bar.
+        LoadProgressDlg progress(MainWindow(), file);
+        return LoadLogFile(
+            file, list,
+            [&progress](uint64_t read, uint64_t size) { return progress.OnProgress(read, size); },
+            &openError);
+    }();
+    if (result == LoadResult::Loaded) {
         m_list = list;
         return true;
     }
+    // The user who cancelled knows why nothing appeared.
+    if (result == LoadResult::Cancelled)
+        return false;
     // The loader is silent about files it cannot read; the user who asked
     // to open one must hear why nothing appeared.
     if (openError != 0)

@@ -74,9 +74,20 @@ FdInputStream::~FdInputStream()
         ::close(m_fd);
 }
 
+bool FdInputStream::Report()
+{
+    if (!m_observer || m_observer(m_fromDisk, m_size == wxInvalidOffset ? 0 : uint64_t(m_size)))
+        return true;
+    m_cancelled = true;
+    m_errno = ECANCELED;
+    m_lasterror = wxSTREAM_READ_ERROR;
+    m_bufPos = m_bufEnd = 0;
+    return false;
+}
+
 size_t FdInputStream::OnSysRead(void* buffer, size_t size)
 {
-    if (m_fd < 0) {
+    if (m_fd < 0 || m_cancelled) {
         m_lasterror = wxSTREAM_READ_ERROR;
         return 0;
     }
@@ -84,11 +95,21 @@ size_t FdInputStream::OnSysRead(void* buffer, size_t size)
         for (;;) {
             const ssize_t n = ::read(m_fd, m_buf.data(), m_buf.size());
             if (n > 0) {
+                m_fromDisk += uint64_t(n);
+                if (!Report())
+                    return 0;
                 m_bufPos = 0;
                 m_bufEnd = size_t(n);
                 break;
             }
             if (n == 0) {
+                // The end is reported too, once: the block reads may all
+                // have happened before the observer was set (a small file).
+                if (m_observer && !m_endReported) {
+                    m_endReported = true;
+                    if (!Report())
+                        return 0;
+                }
                 m_lasterror = wxSTREAM_EOF;
                 return 0;
             }

@@ -3,6 +3,8 @@
 // Byte streams of log files: a plain file read through a descriptor, a gzip
 // reader, and the output that replaces its target only when it is complete.
 
+#include "load_progress.h"
+
 #include <wx/stream.h>
 #include <wx/string.h>
 
@@ -25,16 +27,27 @@ public:
     wxFileOffset GetLength() const override { return m_size; }
     /// The last four bytes of the file (a gzip file's uncompressed size), if it has them.
     bool ReadTail(unsigned char tail[4]) const;
+    /// From now on, tells `observer` of every block read from the file and of
+    /// its end. When it returns false the stream fails with a read error.
+    void SetObserver(LoadObserver observer) { m_observer = std::move(observer); }
+    /// Whether the observer stopped the reading.
+    bool Cancelled() const { return m_cancelled; }
 
 protected:
     size_t OnSysRead(void* buffer, size_t size) override;
     wxFileOffset OnSysTell() const override;
 
 private:
+    bool Report();
+
     int m_fd = -1;
     int m_errno = 0;
     wxFileOffset m_size = wxInvalidOffset;
     wxFileOffset m_consumed = 0;
+    uint64_t m_fromDisk = 0;
+    LoadObserver m_observer;
+    bool m_cancelled = false;
+    bool m_endReported = false;
     // Reads from the system in large blocks; callers may ask for small ones.
     std::vector<char> m_buf;
     size_t m_bufPos = 0;

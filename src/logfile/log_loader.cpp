@@ -25,18 +25,10 @@ bool DrainInput(wxInputStream& input)
     return input.GetLastError() != wxSTREAM_READ_ERROR;
 }
 
-} // namespace
-
-bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError)
-{
-    std::shared_ptr<wxInputStream> input = OpenLogInput(fileName, openError);
-    if (!input)
-        return false;
-    return LoadLogStream(std::move(input), fileName, list);
-}
-
-bool LoadLogStream(std::shared_ptr<wxInputStream> input, const wxString& fileName,
-                   ChanSetListPtr& list)
+// `cancelled` is looked at once the input is done with: a load its observer
+// stopped fails like a read error, and must not report anything either.
+bool LoadInput(std::shared_ptr<wxInputStream> input, const wxString& fileName, ChanSetListPtr& list,
+               const bool& cancelled)
 {
     auto reader = std::make_unique<LogReader>(input);
     list = std::make_shared<ChanSetList>();
@@ -58,7 +50,7 @@ bool LoadLogStream(std::shared_ptr<wxInputStream> input, const wxString& fileNam
     // The parser stops at the end line. Whatever follows is read too, so that
     // damaged compressed data (a cut-off gzip trailer) fails the load however
     // the text happens to line up with the reader's buffer.
-    if (!DrainInput(*input))
+    if (!DrainInput(*input) || cancelled)
         return false;
 
     for (const wxString& message : parseErrors)
@@ -85,6 +77,44 @@ bool LoadLogStream(std::shared_ptr<wxInputStream> input, const wxString& fileNam
         wxLogError("%s\n", WrapText(text));
     }
     return true;
+}
+
+} // namespace
+
+bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError)
+{
+    std::shared_ptr<wxInputStream> input = OpenLogInput(fileName, openError);
+    if (!input)
+        return false;
+    return LoadLogStream(std::move(input), fileName, list);
+}
+
+LoadResult LoadLogFile(const wxString& fileName, ChanSetListPtr& list, LoadObserver observer,
+                       int* openError)
+{
+    bool cancelled = false;
+    LoadObserver watch = [&cancelled, observer = std::move(observer)](uint64_t read,
+                                                                      uint64_t size) {
+        if (observer && !observer(read, size))
+            cancelled = true;
+        return !cancelled;
+    };
+    std::shared_ptr<wxInputStream> input = OpenLogInput(fileName, openError, std::move(watch));
+    if (!input)
+        return LoadResult::Failed;
+    const ChanSetListPtr previous = list;
+    const bool loaded = LoadInput(std::move(input), fileName, list, cancelled);
+    if (cancelled) {
+        list = previous;
+        return LoadResult::Cancelled;
+    }
+    return loaded ? LoadResult::Loaded : LoadResult::Failed;
+}
+
+bool LoadLogStream(std::shared_ptr<wxInputStream> input, const wxString& fileName,
+                   ChanSetListPtr& list)
+{
+    return LoadInput(std::move(input), fileName, list, false);
 }
 
 wxString WrapText(const wxString& text)

@@ -3,6 +3,7 @@
 // Loading a log file with recovery: every intact data set is kept, and the
 // user is told (through the error log) what was lost and what may help.
 
+#include "load_progress.h"
 #include "records.h"
 
 #include <wx/string.h>
@@ -16,6 +17,12 @@ class wxInputStream;
 /// with parse errors, the recovery summary and integrity failures reported.
 /// `openError`, when given, receives errno of a failed open.
 bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError = nullptr);
+
+/// LoadLogFile() that tells `observer` how many bytes of the file have been
+/// read (see LoadObserver). When the observer returns false the load stops:
+/// Cancelled, nothing is reported and `list` keeps what it held before.
+LoadResult LoadLogFile(const wxString& fileName, ChanSetListPtr& list, LoadObserver observer,
+                       int* openError = nullptr);
 
 /// LoadLogFile() of an input that is open already (a test's failing stream);
 /// `fileName` names it in the messages.

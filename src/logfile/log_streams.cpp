@@ -3,7 +3,7 @@
 #include "file_streams.h"
 #include "log_settings.h"
 
-std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error)
+std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error, LoadObserver observer)
 {
     auto file = std::make_unique<FdInputStream>(name);
     if (!file->IsOk()) {
@@ -21,6 +21,8 @@ std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error)
     }
     if (got > 0)
         file->Ungetch(magic, got);
+    // Set only now, so that a cancel cannot pass for a file that did not open.
+    file->SetObserver(std::move(observer));
     if (got == 2 && magic[0] == 0x1f && magic[1] == 0x8b) {
         // The gzip trailer holds the uncompressed size; it only guides how
         // much room the measurement table gets up front.
