@@ -25,6 +25,8 @@ Usage:
                                  po/<lang>/<domain>.po (msgmerge) and print
                                  how much of each is translated
   extract_messages.py --check    exit 1 when po/dravdata.pot is out of date
+                                 or a translation misses a text of the
+                                 sources or has a fuzzy one (the tests run it)
 
 The template is rewritten only when its messages changed, so that its
 creation date does not change on every run.
@@ -276,13 +278,38 @@ def merge_catalogues():
             print("%s: %s" % (os.path.relpath(po, ROOT), stats.stderr.strip()))
 
 
+def incomplete_catalogues(new_pot):
+    """The translations that lack a text of the templates or hold a fuzzy one,
+    each with msgfmt's count; the sources' current texts count, not the
+    committed template's."""
+    incomplete = []
+    for lang in sorted(os.listdir(PO_DIR)):
+        folder = os.path.join(PO_DIR, lang)
+        if not os.path.isdir(folder):
+            continue
+        for domain, pot in ((DOMAIN, new_pot), (LOG_DOMAIN, os.path.join(PO_DIR, LOG_DOMAIN + ".pot"))):
+            po = os.path.join(folder, domain + ".po")
+            if not os.path.exists(po):
+                incomplete.append("%s: missing" % os.path.relpath(po, ROOT))
+                continue
+            with tempfile.TemporaryDirectory() as tmp:
+                merged = os.path.join(tmp, domain + ".po")
+                run(["msgmerge", "--quiet", "-o", merged, po, pot])
+                stats = run(["msgfmt", "--check", "--statistics", "-o", os.devnull, merged],
+                            capture_output=True, text=True).stderr.strip()
+            if "fuzzy" in stats or "untranslated" in stats:
+                incomplete.append("%s: %s" % (os.path.relpath(po, ROOT), stats))
+    return incomplete
+
+
 def main():
     parser = argparse.ArgumentParser(description="Extract DravData's translatable texts.")
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--update", action="store_true",
                       help="also merge the templates into every po/<lang>/*.po")
     mode.add_argument("--check", action="store_true",
-                      help="exit with status 1 when po/dravdata.pot is out of date")
+                      help="exit with status 1 when po/dravdata.pot is out of date or a "
+                           "translation is incomplete")
     args = parser.parse_args()
 
     pot = os.path.join(PO_DIR, DOMAIN + ".pot")
@@ -291,6 +318,7 @@ def main():
         cpp_count, xrc_count = build_template(new_pot)
         with open(new_pot, encoding="utf-8") as f:
             new_text = f.read()
+        incomplete = incomplete_catalogues(new_pot) if args.check else []
 
     old_text = ""
     if os.path.exists(pot):
@@ -300,7 +328,9 @@ def main():
 
     if args.check:
         print("po/%s.pot is %s" % (DOMAIN, "out of date" if changed else "up to date"))
-        return 1 if changed else 0
+        for line in incomplete:
+            print("incomplete translation: " + line)
+        return 1 if changed or incomplete else 0
 
     if changed:
         os.makedirs(PO_DIR, exist_ok=True)
