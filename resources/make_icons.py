@@ -2,8 +2,12 @@
 """Renders the application icon icons/dravdata.svg to PNG files.
 
 The about box shows the icon through wxHTML, which reads PNG but not SVG, so
-a PNG of it is kept beside the SVG. Run by hand after changing the SVG; the
-PNGs are kept in the source tree:
+a PNG of it is kept beside the SVG (icons/dravdata-<size>.png). Desktop menus
+and file managers take the icon from the hicolor theme, which wants a PNG per
+size beside the scalable SVG; those are written as
+icons/hicolor/<size>x<size>/apps/<app id>.png and installed from there.
+Run by hand after changing the SVG; all PNGs are kept in the source tree, so
+the build needs no SVG renderer:
 
     python3 resources/make_icons.py
 
@@ -26,6 +30,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, "icons", "dravdata.svg")
 # Sizes written as icons/dravdata-<size>.png.
 SIZES = (64,)
+# The desktop application id; the hicolor icons carry it as their name.
+APP_ID = "org.dravdata.DravData"
+# Sizes written as icons/hicolor/<size>x<size>/apps/<APP_ID>.png.
+HICOLOR_SIZES = (16, 24, 32, 48, 64, 128, 256)
 SAMPLES = 4            # samples per pixel along each axis
 CURVE_STEPS = 16       # straight pieces per curve
 ROUND_STEPS = 24       # straight pieces per full circle
@@ -377,10 +385,22 @@ def write_png(path, rgba, size_px):
         out.write(png)
 
 
-def main():
+def targets():
+    """(path, size) of every PNG to write."""
     for size_px in SIZES:
-        target = os.path.join(HERE, "icons", "dravdata-%d.png" % size_px)
-        write_png(target, render(SOURCE, size_px), size_px)
+        yield os.path.join(HERE, "icons", "dravdata-%d.png" % size_px), size_px
+    for size_px in HICOLOR_SIZES:
+        folder = os.path.join(HERE, "icons", "hicolor", "%dx%d" % (size_px, size_px), "apps")
+        yield os.path.join(folder, APP_ID + ".png"), size_px
+
+
+def main():
+    rendered = {}
+    for target, size_px in targets():
+        if size_px not in rendered:
+            rendered[size_px] = render(SOURCE, size_px)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        write_png(target, rendered[size_px], size_px)
         print("wrote", os.path.relpath(target, os.getcwd()))
     return 0
 

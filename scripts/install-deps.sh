@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev
   xvfb xauth poppler-utils
   clang libclang-rt-14-dev
+  dpkg-dev lintian appstream desktop-file-utils shared-mime-info
+  libfile-mimeinfo-perl libglib2.0-bin python3
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(python3-pandas)
