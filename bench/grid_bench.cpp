@@ -8,6 +8,7 @@
 // Needs a display (run it under xvfb-run). Exit status 0 whatever the
 // figures, unless --strict: then 1 when a target is missed.
 
+#include "bench_toolkit.h"
 #include "detail_book.h"
 #include "grid.h"
 #include "grid_fill.h"
@@ -253,22 +254,15 @@ int main(int argc, char** argv)
         }
     }
 
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "cannot start the toolkit (no display? run under xvfb-run)\n");
+    const BenchToolkit toolkit(argv[0]);
+    if (!toolkit.Ready())
         return 2;
-    }
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     int status = 0;
     {
         Bench bench(xrc);
         if (!bench.Ready()) {
             std::fprintf(stderr, "no measurement page: cannot load %s\n",
                          static_cast<const char*>(xrc.utf8_str()));
-            wxEntryCleanup();
             return 2;
         }
 
@@ -342,6 +336,5 @@ int main(int argc, char** argv)
         if (strict && (!painted || !(ratio <= allowed) || bytesPerCell >= 1.0))
             status = 1;
     }
-    wxEntryCleanup();
     return status;
 }

@@ -17,6 +17,7 @@
 // xvfb-run). Exit status 0 whatever the figures, unless --strict: then 1
 // when a target is missed or a file does not load.
 
+#include "bench_toolkit.h"
 #include "load_progress_dlg.h"
 #include "log_loader.h"
 
@@ -158,15 +159,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "cannot start the toolkit (no display? run under xvfb-run)\n");
+    const BenchToolkit toolkit(argv[0]);
+    if (!toolkit.Ready())
         return 2;
-    }
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     int status = 0;
     {
         // The parent the window centres on, as the main frame is in the program.
@@ -229,6 +224,5 @@ int main(int argc, char** argv)
         frame->Destroy();
         wxTheApp->Yield(true);
     }
-    wxEntryCleanup();
     return status;
 }

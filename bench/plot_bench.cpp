@@ -8,6 +8,7 @@
 // status 0 whatever the figures, unless --strict: then 1 when a target is
 // missed.
 
+#include "bench_toolkit.h"
 #include "plot_ctrl.h"
 #include "plot_layer.h"
 #include "plot_scale.h"
@@ -214,15 +215,9 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "cannot start the toolkit (no display? run under xvfb-run)\n");
+    const BenchToolkit toolkit(argv[0]);
+    if (!toolkit.Ready())
         return 2;
-    }
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     int status = 0;
     {
         Measure(small, 3); // warm-up: fonts and the drawing context
@@ -251,6 +246,5 @@ int main(int argc, char** argv)
         if (strict && (drawRatio > 1.5 || hitRatio > 1.5 || overlayMs >= 16))
             status = 1;
     }
-    wxEntryCleanup();
     return status;
 }
