@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/gdicmn.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -26,6 +27,13 @@ int main(int argc, char** argv)
             wxMilliSleep(500);
         wxApp::SetInstance(new DravDataApp); // a failed start deletes the object
         started = wxEntryStart(argc, argv);
+        // A failed start leaves the colour database and the stock pens,
+        // brushes and fonts it made (the leak check reports them); the next
+        // attempt makes new ones.
+        if (!started) {
+            wxDeleteStockLists();
+            wxDELETE(wxTheColourDatabase);
+        }
     }
     if (!started) {
         fprintf(stderr, "cannot start the toolkit (no display?)\n");
