@@ -38,12 +38,6 @@ wxString LowerAscii(const wxString& text)
     return out;
 }
 
-bool IsErrorCode(std::string_view text)
-{
-    return text.size() == 3 && (text[0] == 'E' || text[0] == 'e') && text[1] >= '0' &&
-           text[1] <= '9' && text[2] >= '0' && text[2] <= '9';
-}
-
 bool FieldIsNumber(std::string_view field)
 {
     double v;

@@ -254,14 +254,25 @@ void LogWriter::WriteVerbatim(const wxString& text)
     WriteLine();
 }
 
+bool IsReadStrictly(const ChanSetList& list)
+{
+    if (list.empty())
+        return false;
+    const FieldValue& revision = list.front().second->header->swRev1;
+    return revision.IsNumber() && revision.Number() < 3.0;
+}
+
 void LogWriter::WriteLog(const ChanSetList& list)
 {
+    // Exports are not read back as log files.
+    m_strict = !m_options.exportMode && IsReadStrictly(list);
+    m_leftOut = 0;
     auto first = list.begin();
     while (first != list.end()) {
         auto last = first + 1;
         while (last != list.end() && last->second->data == first->second->data)
             ++last;
-        WriteDataSet(first, last);
+        WriteDataSet(first, last, first == list.begin());
         first = last;
     }
     const uint32_t count = m_byteCount;
@@ -273,17 +284,25 @@ void LogWriter::WriteLog(const ChanSetList& list)
     WriteLine();
 }
 
-void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::const_iterator last)
+void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::const_iterator last,
+                             bool leading)
 {
     const ChanSet& lead = *first->second;
     const HeaderRec& header = *lead.header;
     const CommonRec& common = *lead.common;
     const MeasurementData& data = *lead.data;
     const wxString datePattern = m_options.localeDate ? wxString("%x") : common.dateFormat;
-    auto writeExtra = [this](const wxArrayString& lines) {
-        if (m_options.writeExtraLines)
-            for (const wxString& line : lines)
-                WriteVerbatim(line);
+    // A strict reader takes unrecognised lines only after the first header,
+    // read before the file's strictness is known.
+    auto writeExtra = [this](const wxArrayString& lines, bool strictReaderTakesThem = false) {
+        if (!m_options.writeExtraLines)
+            return;
+        if (m_strict && !strictReaderTakesThem) {
+            m_leftOut += lines.size();
+            return;
+        }
+        for (const wxString& line : lines)
+            WriteVerbatim(line);
     };
 
     WriteText("#HEADER");
@@ -304,7 +323,7 @@ void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::con
     WriteValue(header.swRev1);
     WriteValue(header.swRev2);
     WriteLine();
-    writeExtra(header.extraLines);
+    writeExtra(header.extraLines, leading);
 
     std::set<wxString> written;
     for (auto it = first; it != last; ++it) {
@@ -414,10 +433,14 @@ void LogWriter::WriteRows(const MeasurementData& data, const std::vector<size_t>
                 AppendField(std::string_view(buf, n));
             } else {
                 const uint32_t id = column.marks.IdAt(r);
-                if (id == 0 || !column.marks.Table())
+                if (id == 0 || !column.marks.Table()) {
                     AppendField(kEmpty);
-                else
+                } else if (m_strict && !StrictReaderAccepts(column.marks.Table()->Text(id))) {
+                    AppendField(kEmpty);
+                    ++m_leftOut;
+                } else {
                     AppendField(MarkText(column.marks.Table(), id));
+                }
             }
         }
         WriteLine();
@@ -432,9 +455,11 @@ bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
         wxLogSysError(error, Tr("Cannot create '%s'."), fileName);
         return false;
     }
+    size_t leftOut = 0;
     try {
         LogWriter writer(output);
         writer.WriteLog(list);
+        leftOut = writer.LeftOut();
     } catch (const WriteError&) {
         if (output->Error())
             wxLogSysError(output->Error(), Tr("Cannot write '%s'; the file was not changed."),
@@ -451,5 +476,11 @@ bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
             wxLogError(Tr("Cannot write '%s'; the file was not changed."), fileName);
         return false;
     }
+    if (leftOut > 0)
+        wxLogWarning(Tr("'%s' was saved without %lu unrecognised lines or texts of measured "
+                        "values: its first data set comes from software revision %s, whose "
+                        "files cannot hold them."),
+                     fileName, static_cast<unsigned long>(leftOut),
+                     list.front().second->header->swRev1.Text());
     return true;
 }

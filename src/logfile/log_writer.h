@@ -39,13 +39,18 @@ public:
     /// Writes all data sets and the end line.
     void WriteLog(const ChanSetList& list);
 
+    /// Unrecognised lines and row texts a strictly read file cannot hold,
+    /// left out by WriteLog() (see IsReadStrictly()).
+    size_t LeftOut() const { return m_leftOut; }
+
     /// Adler-32 of every byte written so far.
     uint32_t Checksum() const { return m_checksum; }
     /// Bytes written so far.
     uint32_t ByteCount() const { return m_byteCount; }
 
 private:
-    void WriteDataSet(ChanSetList::const_iterator first, ChanSetList::const_iterator last);
+    void WriteDataSet(ChanSetList::const_iterator first, ChanSetList::const_iterator last,
+                      bool leading);
     void WriteRows(const MeasurementData& data, const std::vector<size_t>& columns,
                    const wxString& datePattern);
     void AppendField(std::string_view utf8);
@@ -61,10 +66,23 @@ private:
     uint32_t m_checksum = 1;
     uint32_t m_byteCount = 0;
     std::unordered_map<const MarkTable*, std::unordered_map<uint32_t, std::string>> m_markCache;
+    bool m_strict = false;
+    size_t m_leftOut = 0;
     std::string m_scratch;
 };
 
+/// Whether a log file of these data sets is read with the strict checks: its
+/// first data set comes from a software revision below 3.0. Such a file
+/// holds no unrecognised line after its first header and no row text the
+/// reader does not know from the start (StrictReaderAccepts()); the reader
+/// fails the data set at the first one. A data set read leniently (a newer
+/// one led its file), or whose texts a failed data set had introduced, holds
+/// them, so the writer leaves them out rather than write a data set that
+/// would not open again.
+bool IsReadStrictly(const ChanSetList& list);
+
 /// The document's save: writes the list to the file, replacing it only when
 /// all was written. Reports failures through the error log; false then, and
-/// the old file is unchanged.
+/// the old file is unchanged. What a strictly read file cannot hold is left
+/// out with a warning.
 bool SaveLogFile(const wxString& fileName, const ChanSetList& list);

@@ -73,10 +73,31 @@ const wxString& ParamEntry::DisplayText() const
     return m_display;
 }
 
+namespace {
+
+// The instrument's own marks: every table knows them from the start.
+constexpr const char* kStandardMarks[] = {"", "???", "!!!", "***", "+++", "---"};
+
+} // namespace
+
 MarkTable::MarkTable()
 {
-    for (const char* text : {"", "???", "!!!", "***", "+++", "---"})
+    for (const char* text : kStandardMarks)
         Add(text);
+}
+
+bool IsErrorCode(std::string_view text)
+{
+    return text.size() == 3 && (text[0] == 'E' || text[0] == 'e') && text[1] >= '0' &&
+           text[1] <= '9' && text[2] >= '0' && text[2] <= '9';
+}
+
+bool StrictReaderAccepts(const wxString& text)
+{
+    for (const char* mark : kStandardMarks)
+        if (text == mark)
+            return true;
+    return text.length() == 3 && text.IsAscii() && IsErrorCode(text.ToStdString());
 }
 
 std::pair<uint32_t, bool> MarkTable::Add(const wxString& text)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -112,6 +113,13 @@ private:
     std::map<wxString, uint32_t> m_index;
 };
 using MarkTablePtr = std::shared_ptr<MarkTable>;
+
+/// "E" or "e" and two digits: an instrument's error code, which a data row
+/// may hold in any mode.
+bool IsErrorCode(std::string_view text);
+/// Whether a strictly read file may hold the text in a data row before any
+/// row of it introduced the text: an error code or a mark every table starts with.
+bool StrictReaderAccepts(const wxString& text);
 
 /// The marks of one column: one text per row, empty for rows that hold a number.
 /// Only rows with a non-empty mark take memory, and a run of rows with the same

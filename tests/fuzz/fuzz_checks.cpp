@@ -169,35 +169,42 @@ void DescribeEntries(std::ostringstream& out, const char* what,
 
 // What a file holds, in the terms in which the writer promises to keep it.
 // With `roundValues`, measured values are given as the six-digit numbers a
-// save writes.
-std::string Describe(const ChanSetList& list, bool roundValues)
+// save writes. With `strictSave`, as a save keeps it in a file that is read
+// strictly (IsReadStrictly): no unrecognised line after the first header,
+// and a row text the strict reader does not know from the start as empty.
+std::string Describe(const ChanSetList& list, bool roundValues, bool strictSave = false)
 {
     std::ostringstream out;
     const MeasurementData* previous = nullptr;
+    const wxArrayString none;
+    auto kept = [&](const wxArrayString& lines) -> const wxArrayString& {
+        return strictSave ? none : lines;
+    };
     for (const ChanSetPair& pair : list) {
         const ChanSet& set = *pair.second;
         if (set.data.get() != previous) {
+            const bool leading = previous == nullptr;
             previous = set.data.get();
             const HeaderRec& h = *set.header;
             out << "data set\nheader: " << Text(h.tagNo) << " | " << Text(h.identifier) << " | "
                 << Seconds(h.dateTime) << " | " << Text(h.model) << " | " << Text(h.serial) << " | "
                 << Text(h.hwRev1.Text()) << " | " << Text(h.hwRev2.Text()) << " | "
                 << Text(h.swRev1.Text()) << " | " << Text(h.swRev2.Text()) << "\n";
-            DescribeLines(out, "header", h.extraLines);
+            DescribeLines(out, "header", leading ? h.extraLines : kept(h.extraLines));
             const CommonRec& c = *set.common;
             DescribeEntries(out, "common", c.entries);
             out << "date format: " << Text(c.dateFormat) << "\n";
-            DescribeLines(out, "common", c.extraLines);
+            DescribeLines(out, "common", kept(c.extraLines));
             const MeasurementData& d = *set.data;
             out << "start " << Seconds(d.start) << " stop " << Seconds(d.stop) << " rows " << d.rows
                 << " columns " << d.columns.size() << "\n";
-            DescribeLines(out, "data", d.extraLines);
+            DescribeLines(out, "data", kept(d.extraLines));
         }
         const ParameterRec& p = *set.param;
         out << "channel: " << Text(p.channel.Text()) << " sensor " << Text(p.sensorType) << " / "
             << Text(p.sensorSerial) << "\n";
         DescribeEntries(out, "channel", p.entries);
-        DescribeLines(out, "channel", p.extraLines);
+        DescribeLines(out, "channel", kept(p.extraLines));
         // The columns a save writes for this channel.
         for (const DataColumn& column : set.data->columns) {
             if (column.channel.Text() != p.channel.Text())
@@ -206,7 +213,9 @@ std::string Describe(const ChanSetList& list, bool roundValues)
             for (size_t r = 0; r < column.values.size(); ++r) {
                 const double v = column.values[r];
                 if (std::isnan(v)) {
-                    out << " '" << Text(column.marks[r]) << "'";
+                    const wxString& mark = column.marks[r];
+                    out << " '" << Text(strictSave && !StrictReaderAccepts(mark) ? wxString() : mark)
+                        << "'";
                     continue;
                 }
                 double shown = v;
@@ -356,7 +365,7 @@ std::string CheckRoundTrip(const uint8_t* data, size_t size)
     else if (!again.messages.empty())
         failure = "the saved file loaded with messages:\n" + Join(again.messages);
     else {
-        const std::string before = Describe(kept, true);
+        const std::string before = Describe(kept, true, IsReadStrictly(kept));
         const std::string after = Describe(*again.list, false);
         if (before != after)
             failure = "the saved file holds other data sets:\n--- loaded\n" + before +

@@ -19,7 +19,8 @@ std::string CheckLoad(const uint8_t* data, size_t size);
 /// Loads the bytes, saves what loaded (compressed when the input's length is
 /// odd), and loads the saved file: it must open without any message, so its
 /// end line validates, and hold the same data sets, measured values rounded
-/// to six significant digits. Data sets whose table no save can write so
+/// to six significant digits, less what a strictly read file cannot hold
+/// (IsReadStrictly). Data sets whose table no save can write so
 /// that it reads back (see WriterKeeps) are left out of the save. Returns
 /// what went wrong, empty when all held.
 std::string CheckRoundTrip(const uint8_t* data, size_t size);

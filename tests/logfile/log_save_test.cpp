@@ -387,3 +387,78 @@ TEST(SaveLogFile, DataSetEndingAtTheEndLineSurvivesASave)
 }
 
 } // namespace
+
+// A file is read strictly when its first data set comes from a software
+// revision below 3.0. A data set of such a revision read leniently (a newer
+// one came first in its file) may hold what the strict checks refuse: once
+// it leads a saved file, the save leaves that out and says so, instead of
+// writing a file whose data set would not open again.
+TEST(SaveLogFile, OldRevisionDataSetLeadingASaveOpensAgain)
+{
+    const std::string old = Replace(Tagged("T02"), "SW, 3.10", "SW, 2.50");
+    const struct
+    {
+        const char* what;
+        std::string dataSet;
+        unsigned long leftOut;
+    } cases[] = {
+        {"unrecognised lines of the common block",
+         Replace(old, "dd/mm/yy,\n#Data", "dd/mm/yy,\n#NOTE, checked\nby hand\n#Data"), 2},
+        {"an unknown text in a row", Replace(old, "12.5, 100.2", "n/a, 100.2"), 1},
+        {"an error code and a standard mark", Replace(old, "12.5, 100.2", "E05, ???"), 0},
+        {"a short row", Replace(old, "12.5, 100.2", "12.5"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ChanSetList list = ListOf(kExample + c.dataSet);
+        ASSERT_EQ(Tags(list), (std::vector<wxString>{"T01", "T02"}));
+        list.erase(list.begin());
+        const wxString name = dir.File("old-first.log");
+        LogCapture log;
+        ASSERT_TRUE(SaveLogFile(name, list));
+        EXPECT_TRUE(log.Errors().empty());
+        if (c.leftOut == 0) {
+            EXPECT_TRUE(log.Others().empty()) << log.Others().front();
+        } else {
+            ASSERT_EQ(log.Others().size(), 1u);
+            EXPECT_TRUE(log.Others()[0].StartsWith(wxString::Format(
+                "'%s' was saved without %lu unrecognised lines", name, c.leftOut)))
+                << log.Others()[0];
+            EXPECT_NE(log.Others()[0].Find("software revision 2.50"), wxNOT_FOUND);
+        }
+
+        const ChanSetListPtr reloaded = Reload(name);
+        ASSERT_TRUE(reloaded);
+        ASSERT_EQ(Tags(*reloaded), std::vector<wxString>{"T02"});
+        const MeasurementData& data = *(*reloaded)[0].second->data;
+        EXPECT_EQ(data.rows, 2u);
+        for (size_t column = 0; column < 2; ++column) {
+            const double before = list[0].second->data->columns[column].values[0];
+            const double after = data.columns[column].values[0];
+            EXPECT_TRUE(after == before || (std::isnan(after) && std::isnan(before))) << column;
+        }
+        EXPECT_TRUE((*reloaded)[0].second->common->extraLines.IsEmpty());
+    }
+}
+
+// A newer revision leading the file keeps all of it, as read.
+TEST(SaveLogFile, NewRevisionFirstKeepsWhatAnOldOneHolds)
+{
+    const std::string old = Replace(Tagged("T02"), "SW, 3.10", "SW, 2.50");
+    const ChanSetList list =
+        ListOf(kExample + Replace(Replace(old, "12.5, 100.2", "n/a, 100.2"), "dd/mm/yy,\n#Data",
+                                  "dd/mm/yy,\n#NOTE, checked\n#Data"));
+    TempDir dir;
+    const wxString name = dir.File("new-first.log");
+    LogCapture log;
+    ASSERT_TRUE(SaveLogFile(name, list));
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(log.Others().empty());
+    const ChanSetListPtr reloaded = Reload(name);
+    ASSERT_TRUE(reloaded);
+    ASSERT_EQ(reloaded->size(), 2u);
+    EXPECT_EQ((*reloaded)[1].second->data->columns[0].marks[0], "n/a");
+    EXPECT_EQ(Texts((*reloaded)[1].second->common->extraLines),
+              std::vector<wxString>{"#NOTE, checked"});
+}
