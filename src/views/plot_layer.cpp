@@ -192,6 +192,34 @@ template <typename Fn> void PlotLayer::WalkPoints(size_t begin, size_t end, size
     }
 }
 
+template <typename OnSegment, typename OnPoint>
+void PlotLayer::WalkOnScreen(size_t begin, size_t end, size_t step, const PlotCtrl& graph,
+                             const wxRect& clip, OnSegment&& onSegment, OnPoint&& onPoint) const
+{
+    const double posX = graph.GetPosX(), posY = graph.GetPosY();
+    const double scaleX = graph.GetScaleX(), scaleY = graph.GetScaleY();
+    bool havePrev = false;
+    double prevX = 0, prevY = 0;
+    size_t prevSample = 0;
+    WalkPoints(begin, end, step, [&](size_t i, bool newPiece) {
+        const double px = (m_intervalMs * double(i) - posX) * scaleX;
+        const double py = (posY - Normalised(i)) * scaleY;
+        if (newPiece)
+            havePrev = false;
+        if (havePrev) {
+            double x0 = prevX, y0 = prevY, x1 = px, y1 = py;
+            if (ClipSegment(x0, y0, x1, y1, clip))
+                onSegment(wxPoint(Trunc(x0), Trunc(y0)), wxPoint(Trunc(x1), Trunc(y1)), i, prevSample);
+        } else {
+            onPoint(px, py, i);
+        }
+        havePrev = true;
+        prevX = px;
+        prevY = py;
+        prevSample = i;
+    });
+}
+
 void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
 {
     auto* graph = dynamic_cast<PlotCtrl*>(&window);
@@ -210,29 +238,16 @@ void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
     const int L = graph->LeftMargin();
     const int scrX = graph->GetScrX(), scrY = graph->GetScrY();
     const wxRect clip(-L, -(scrY - graph->BottomMargin()), scrX, scrY);
-    const double posX = graph->GetPosX(), posY = graph->GetPosY();
-    const double scaleX = graph->GetScaleX(), scaleY = graph->GetScaleY();
 
     {
         PolylineSink sink(dc);
-        bool havePrev = false;
-        double prevX = 0, prevY = 0;
-        WalkPoints(m_range.first, m_range.end, m_range.step, [&](size_t i, bool newPiece) {
-            const double px = (m_intervalMs * double(i) - posX) * scaleX;
-            const double py = (posY - Normalised(i)) * scaleY;
-            if (newPiece)
-                havePrev = false;
-            if (havePrev) {
-                double x0 = prevX, y0 = prevY, x1 = px, y1 = py;
-                if (ClipSegment(x0, y0, x1, y1, clip))
-                    sink.Segment(wxPoint(Trunc(x0), Trunc(y0)), wxPoint(Trunc(x1), Trunc(y1)));
-            } else if (clip.Contains(Trunc(px), Trunc(py)) && px >= clip.x && py >= clip.y) {
-                sink.Pixel(wxPoint(Trunc(px), Trunc(py)));
-            }
-            havePrev = true;
-            prevX = px;
-            prevY = py;
-        });
+        WalkOnScreen(
+            m_range.first, m_range.end, m_range.step, *graph, clip,
+            [&](const wxPoint& a, const wxPoint& b, size_t, size_t) { sink.Segment(a, b); },
+            [&](double px, double py, size_t) {
+                if (clip.Contains(Trunc(px), Trunc(py)) && px >= clip.x && py >= clip.y)
+                    sink.Pixel(wxPoint(Trunc(px), Trunc(py)));
+            });
     }
     if (context)
         context->SetAntialiasMode(antialias);
@@ -258,8 +273,7 @@ bool PlotLayer::HitTest(const wxPoint& mouse, const PlotCtrl& graph, double& bes
     const Range range = DrawingRange(graph);
     const double mx = mouse.x - graph.GetOriginX();
     const double my = mouse.y - graph.GetOriginY();
-    const double posX = graph.GetPosX(), posY = graph.GetPosY();
-    const double scaleX = graph.GetScaleX(), scaleY = graph.GetScaleY();
+    const double posX = graph.GetPosX(), scaleX = graph.GetScaleX();
     const double step = double(range.step);
 
     const double xm = (mx - best) / scaleX + posX;
@@ -272,49 +286,35 @@ bool PlotLayer::HitTest(const wxPoint& mouse, const PlotCtrl& graph, double& bes
     const int L = graph.LeftMargin();
     const wxRect clip(-L, -(graph.GetScrY() - graph.BottomMargin()), graph.GetScrX(), graph.GetScrY());
     bool found = false;
-    bool havePrev = false;
-    double prevX = 0, prevY = 0;
-    size_t prevSample = 0;
-    WalkPoints(begin, end, range.step, [&](size_t i, bool newPiece) {
-        const double px = (m_intervalMs * double(i) - posX) * scaleX;
-        const double py = (posY - Normalised(i)) * scaleY;
-        if (newPiece)
-            havePrev = false;
-        if (havePrev) {
-            double x0 = prevX, y0 = prevY, x1 = px, y1 = py;
-            if (ClipSegment(x0, y0, x1, y1, clip)) {
-                const double ax = Trunc(x0), ay = Trunc(y0), bx = Trunc(x1), by = Trunc(y1);
-                const double dx = bx - ax, dy = by - ay;
-                const double len2 = dx * dx + dy * dy;
-                const double t = len2 > 0 ? ((mx - ax) * dx + (my - ay) * dy) / len2 : 0;
-                double d;
-                if (t < 0)
-                    d = std::hypot(mx - ax, my - ay);
-                else if (t > 1)
-                    d = std::hypot(mx - bx, my - by);
-                else
-                    d = std::abs((mx - ax) * dy - (my - ay) * dx) / std::sqrt(len2);
-                if (len2 == 0)
-                    d = std::hypot(mx - ax, my - ay);
-                if (d < best) {
-                    best = d;
-                    sample = t >= 0.5 ? i : prevSample;
-                    found = true;
-                }
-            }
-        } else if (clip.Contains(Trunc(px), Trunc(py))) {
-            const double d = std::hypot(mx - Trunc(px), my - Trunc(py));
-            if (d < best) {
-                best = d;
-                sample = i;
-                found = true;
-            }
+    auto nearer = [&](double d, size_t i) {
+        if (d < best) {
+            best = d;
+            sample = i;
+            found = true;
         }
-        havePrev = true;
-        prevX = px;
-        prevY = py;
-        prevSample = i;
-    });
+    };
+    WalkOnScreen(
+        begin, end, range.step, graph, clip,
+        [&](const wxPoint& a, const wxPoint& b, size_t i, size_t previous) {
+            const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+            const double dx = bx - ax, dy = by - ay;
+            const double len2 = dx * dx + dy * dy;
+            const double t = len2 > 0 ? ((mx - ax) * dx + (my - ay) * dy) / len2 : 0;
+            double d;
+            if (t < 0)
+                d = std::hypot(mx - ax, my - ay);
+            else if (t > 1)
+                d = std::hypot(mx - bx, my - by);
+            else
+                d = std::abs((mx - ax) * dy - (my - ay) * dx) / std::sqrt(len2);
+            if (len2 == 0)
+                d = std::hypot(mx - ax, my - ay);
+            nearer(d, t >= 0.5 ? i : previous);
+        },
+        [&](double px, double py, size_t i) {
+            if (clip.Contains(Trunc(px), Trunc(py)))
+                nearer(std::hypot(mx - Trunc(px), my - Trunc(py)), i);
+        });
     return found;
 }
 

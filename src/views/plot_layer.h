@@ -68,6 +68,13 @@ public:
 private:
     /// ForEachPoint without the cost of a std::function per point.
     template <typename Fn> void WalkPoints(size_t begin, size_t end, size_t step, Fn&& fn) const;
+    /// WalkPoints() as the screen shows the samples: each pair of neighbours
+    /// within a piece as a segment clipped to `clip`, onSegment(a, b, sample,
+    /// previous sample), and the first sample of a piece as a point of its
+    /// own, onPoint(x, y, sample), unclipped (its caller decides what counts).
+    template <typename OnSegment, typename OnPoint>
+    void WalkOnScreen(size_t begin, size_t end, size_t step, const PlotCtrl& graph,
+                      const wxRect& clip, OnSegment&& onSegment, OnPoint&& onPoint) const;
 
     std::shared_ptr<const MeasurementData> m_data;
     size_t m_column;
