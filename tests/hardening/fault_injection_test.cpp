@@ -10,6 +10,7 @@
 #include "log_capture.h"
 #include "log_loader.h"
 #include "log_writer.h"
+#include "string_output.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -116,12 +117,12 @@ TEST(FaultInjection, WriterStopsAtTheFirstShortWriteAndNeverSkipsBytes)
 {
     const ChanSetList list = ListOf(SmallLogFile());
     for (const LogWriterOptions& options : {LogWriterOptions(), ExportDialect()}) {
-        auto full = std::make_shared<CappedOutput>(size_t(-1));
+        auto full = std::make_shared<StringOutputStream>();
         LogWriter(full, options).WriteLog(list);
         const std::string complete = full->Data();
 
         for (size_t capacity = 0; capacity < complete.size(); ++capacity) {
-            auto out = std::make_shared<CappedOutput>(capacity);
+            auto out = std::make_shared<StringOutputStream>(capacity);
             LogWriter writer(out, options);
             EXPECT_THROW(writer.WriteLog(list), WriteError) << "capacity " << capacity;
             // What did get through is the beginning of the file, not a later part.

@@ -93,14 +93,6 @@ size_t FailingInput::OnSysRead(void* buffer, size_t size)
     return n;
 }
 
-size_t CappedOutput::OnSysWrite(const void* buffer, size_t size)
-{
-    const size_t n = std::min(size, m_capacity - m_data.size());
-    m_data.append(static_cast<const char*>(buffer), n);
-    if (n < size)
-        m_lasterror = wxSTREAM_WRITE_ERROR;
-    return n;
-}
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {

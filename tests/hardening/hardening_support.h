@@ -43,20 +43,6 @@ private:
     size_t m_pos = 0;
 };
 
-/// Takes `capacity` bytes, then no more (as a full device does).
-class CappedOutput : public wxOutputStream
-{
-public:
-    explicit CappedOutput(size_t capacity) : m_capacity(capacity) {}
-    const std::string& Data() const { return m_data; }
-
-protected:
-    size_t OnSysWrite(const void* buffer, size_t size) override;
-
-private:
-    std::string m_data;
-    size_t m_capacity;
-};
 
 /// While alive, no file of this process may grow past `bytes`: writes past it
 /// fail with EFBIG (the signal that would end the process is ignored).

@@ -4,6 +4,7 @@
 // parser the way the loader does, capturing the error log, temporary folders.
 
 #include "gzip_text.h"
+#include "string_output.h"
 #include "records.h"
 #include "temp_dir.h"
 
@@ -115,20 +116,6 @@ private:
     size_t m_failAt;
 };
 
-/// Output stream into a string; with `capacity`, it takes no byte past it.
-class StringOutputStream : public wxOutputStream
-{
-public:
-    explicit StringOutputStream(size_t capacity = std::string::npos) : m_capacity(capacity) {}
-    const std::string& Data() const { return m_data; }
-
-protected:
-    size_t OnSysWrite(const void* buffer, size_t size) override;
-
-private:
-    std::string m_data;
-    size_t m_capacity;
-};
 
 /// What parsing a text the way the loader does produced.
 struct ParseOutcome
