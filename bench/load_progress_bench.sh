@@ -6,7 +6,7 @@
 # The binary comes from --bin, else $LOAD_PROGRESS_BENCH, else build-bench/bin.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bin="${LOAD_PROGRESS_BENCH:-$here/build-bench/bin/drav_load_progress_bench}"
+bin="${LOAD_PROGRESS_BENCH:-}"
 rows=10000000
 args=()
 while [[ $# -gt 0 ]]; do
@@ -16,16 +16,6 @@ while [[ $# -gt 0 ]]; do
     *) args+=("$1"); shift ;;
   esac
 done
-if [[ ! -x "$bin" ]]; then
-  echo "no benchmark at $bin; build it with:" >&2
-  echo "  cmake -S $here -B $here/build-bench -DCMAKE_BUILD_TYPE=Release" >&2
-  echo "  cmake --build $here/build-bench -j2 --target drav_load_progress_bench" >&2
-  exit 2
-fi
-if ! command -v xvfb-run >/dev/null; then
-  echo "xvfb-run is missing (apt-get install xvfb xauth)" >&2
-  exit 2
-fi
 data="$here/bench/data"
 log="$data/log_${rows}_s1.txt"
 if [[ ! -f "$log" || ! -f "$log.gz" ]]; then
@@ -33,4 +23,4 @@ if [[ ! -f "$log" || ! -f "$log.gz" ]]; then
   echo "generating $log ..."
   /usr/bin/python3 "$here/bench/make_logfile.py" --rows "$rows" --seed 1 --gzip "$log"
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" ${args[@]+"${args[@]}"} "$log" "$log.gz"
+exec bash "$here/bench/run_on_display.sh" drav_load_progress_bench "$bin" ${args[@]+"${args[@]}"} "$log" "$log.gz"
