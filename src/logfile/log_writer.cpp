@@ -443,6 +443,11 @@ void LogWriter::WriteRows(const MeasurementData& data, const std::vector<size_t>
                 }
             }
         }
+        // A strict reader wants at least one field on a row line, and an
+        // empty line has none: a row of empty cells (or of no columns) keeps
+        // one separator, which reads back as the same empty cells.
+        if (m_strict && m_line.empty())
+            m_line = m_separator;
         WriteLine();
     }
 }

@@ -442,6 +442,55 @@ TEST(SaveLogFile, OldRevisionDataSetLeadingASaveOpensAgain)
     }
 }
 
+// A row of one empty cell, or a data section without columns, is an empty
+// line; the strict reader finds no field there. Saved leniently read, such a
+// data set leading the file must still open again with its rows.
+TEST(SaveLogFile, OldRevisionRowsWithoutAFieldOpenAgain)
+{
+    const std::string old = Replace(Tagged("T02"), "SW, 3.10", "SW, 2.50");
+    const std::string oneColumn =
+        Replace(Replace(old, "CH1:FLOW[m3/h], CH1:TOT[m3]", "CH1:FLOW[m3/h]"),
+                "12.5, 100.2\n---,\n", "12.5\n\n");
+    const struct
+    {
+        const char* what;
+        std::string dataSet;
+        size_t columns;
+    } cases[] = {
+        {"one column, the second row empty", oneColumn, 1},
+        {"one column, every row empty", Replace(oneColumn, "12.5\n", "\n"), 1},
+        {"no columns", Replace(Replace(oneColumn, "CH1:FLOW[m3/h]\n", "\n"), "12.5\n", "\n"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChanSetList list = ListOf(kExample + c.dataSet);
+        ASSERT_EQ(Tags(list), (std::vector<wxString>{"T01", "T02"}));
+        list.erase(list.begin());
+        const MeasurementData& before = *list[0].second->data;
+        ASSERT_EQ(before.rows, 2u);
+        ASSERT_EQ(before.columns.size(), c.columns);
+
+        TempDir dir;
+        const wxString name = dir.File("old-first.log");
+        LogCapture log;
+        ASSERT_TRUE(SaveLogFile(name, list));
+        EXPECT_TRUE(log.Errors().empty());
+        EXPECT_TRUE(log.Others().empty());
+        const ChanSetListPtr reloaded = Reload(name);
+        ASSERT_TRUE(reloaded);
+        ASSERT_EQ(Tags(*reloaded), std::vector<wxString>{"T02"});
+        const MeasurementData& after = *(*reloaded)[0].second->data;
+        EXPECT_EQ(after.rows, 2u);
+        ASSERT_EQ(after.columns.size(), c.columns);
+        for (size_t col = 0; col < c.columns; ++col)
+            for (uint32_t r = 0; r < 2; ++r) {
+                const double x = before.columns[col].values[r], y = after.columns[col].values[r];
+                EXPECT_TRUE(x == y || (std::isnan(x) && std::isnan(y))) << r;
+                EXPECT_EQ(after.columns[col].marks.IdAt(r), before.columns[col].marks.IdAt(r)) << r;
+            }
+    }
+}
+
 // A newer revision leading the file keeps all of it, as read.
 TEST(SaveLogFile, NewRevisionFirstKeepsWhatAnOldOneHolds)
 {
