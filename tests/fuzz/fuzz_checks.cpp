@@ -374,3 +374,48 @@ std::string CheckRoundTrip(const uint8_t* data, size_t size)
     std::remove(saved.c_str());
     return failure;
 }
+
+std::string DescribeOutcome(const uint8_t* data, size_t size)
+{
+    const std::string path = Env().dir + "/outcome.txt";
+    if (!WriteFileBytes(path, data, size))
+        return "cannot write the input file";
+    const Loaded loaded = Load(path);
+    std::ostringstream out;
+    out << (loaded.ok ? "opened" : "not opened") << "\n";
+    for (const wxString& message : loaded.messages) {
+        std::string text = Text(message);
+        for (size_t at = 0; (at = text.find(path, at)) != std::string::npos;)
+            text.replace(at, path.size(), "FILE");
+        // Messages are wrapped to a width; the folder's name is not fixed.
+        std::string folded;
+        for (char c : text) {
+            const bool blank = c == ' ' || c == '\n' || c == '\t';
+            if (!blank)
+                folded += c;
+            else if (!folded.empty() && folded.back() != ' ')
+                folded += ' ';
+        }
+        while (!folded.empty() && folded.back() == ' ')
+            folded.pop_back();
+        out << "message: " << folded << "\n";
+    }
+    if (!loaded.ok)
+        return out.str();
+    const MeasurementData* previous = nullptr;
+    for (size_t i = 0; i < loaded.list->size(); ++i) {
+        const ChanSetPair& pair = (*loaded.list)[i];
+        const ChanSet& set = *pair.second;
+        if (set.data.get() == previous)
+            continue;
+        previous = set.data.get();
+        size_t channels = 0;
+        for (size_t j = i; j < loaded.list->size() && (*loaded.list)[j].second->data == set.data;
+             ++j)
+            ++channels;
+        out << "data set " << pair.first << " " << Text(set.header->tagNo) << ": " << channels
+            << " channels, " << set.data->columns.size() << " columns, " << set.data->rows
+            << " rows\n";
+    }
+    return out.str();
+}

@@ -24,3 +24,8 @@ std::string CheckLoad(const uint8_t* data, size_t size);
 /// that it reads back (see WriterKeeps) are left out of the save. Returns
 /// what went wrong, empty when all held.
 std::string CheckRoundTrip(const uint8_t* data, size_t size);
+
+/// What a user sees on opening the bytes as a log file: whether it opened,
+/// each message (the file's name shown as FILE, white space folded to single
+/// blanks), and each data set with its number, tag, channels, columns and rows.
+std::string DescribeOutcome(const uint8_t* data, size_t size);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,25 @@ std::string Bytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Each input's outcome, as a user opening it sees it, is kept in
+// expected/FOLDER/NAME.outcome, so that a change of what a file gives (a data
+// set lost or gained, another message) fails even where every invariant still
+// holds. DRAV_WRITE_OUTCOMES=1 writes the files anew; review the difference.
+void ExpectOutcome(const char* folder, const fs::path& file, const std::string& outcome)
+{
+    const fs::path expected =
+        fs::path(DRAV_FUZZ_DIR) / "expected" / folder / (file.filename().string() + ".outcome");
+    const char* write = std::getenv("DRAV_WRITE_OUTCOMES");
+    if (write && std::string(write) == "1") {
+        fs::create_directories(expected.parent_path());
+        std::ofstream(expected, std::ios::binary) << outcome;
+        return;
+    }
+    ASSERT_TRUE(fs::exists(expected))
+        << expected << " is missing; run the test with DRAV_WRITE_OUTCOMES=1 to write it";
+    EXPECT_EQ(Bytes(expected), outcome);
+}
+
 void Replay(const char* folder, size_t atLeast)
 {
     FuzzSetUp();
@@ -46,6 +66,7 @@ void Replay(const char* folder, size_t atLeast)
         const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
         EXPECT_EQ(CheckLoad(data, bytes.size()), "");
         EXPECT_EQ(CheckRoundTrip(data, bytes.size()), "");
+        ExpectOutcome(folder, file, DescribeOutcome(data, bytes.size()));
     }
 }
 
