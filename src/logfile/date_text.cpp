@@ -20,11 +20,13 @@ bool ReadNumber(const wxString& text, size_t& pos, unsigned long& value)
 
 bool IsBlank(wxUniChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+DateTextClock g_clock = nullptr;
+
 // The start of today in local time, broken down; what a field the pattern
 // does not name takes when the date-time is still invalid.
 wxDateTime::Tm TodayAtMidnight()
 {
-    const time_t now = time(nullptr);
+    const time_t now = g_clock ? g_clock() : time(nullptr);
     struct tm local;
     wxDateTime::Tm tm;
     if (!localtime_r(&now, &local))
@@ -37,6 +39,11 @@ wxDateTime::Tm TodayAtMidnight()
 }
 
 } // namespace
+
+void SetDateTextClock(DateTextClock clock)
+{
+    g_clock = clock;
+}
 
 bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime& dt)
 {

@@ -9,8 +9,16 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <ctime>
+
 /// Fills `dt` from the beginning of `text`; false (and `dt` unchanged) when it does not match.
 bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime& dt);
 
 /// Local-time formatting with a strftime-style pattern (the toolkit's rules, "%l" for milliseconds).
 wxString FormatDateTime(const wxDateTime& dt, const wxString& pattern);
+
+/// The clock that gives "today" to a time read before its date. Null (the
+/// default) is the system clock; tests and fuzz runs set a fixed one so that
+/// what a file gives does not depend on the day it is read.
+using DateTextClock = time_t (*)();
+void SetDateTextClock(DateTextClock clock);

@@ -1,5 +1,6 @@
 #include "fuzz_checks.h"
 
+#include "date_text.h"
 #include "log_loader.h"
 #include "log_settings.h"
 #include "log_writer.h"
@@ -47,9 +48,26 @@ struct Environment
         // the local zone cannot be written back as it was read.
         setenv("TZ", "UTC", 1);
         tzset();
+        // A time read before its date starts from today: a fixed day keeps
+        // the outcomes, and what the fuzzer learns, the same on any day.
+        SetDateTextClock([]() -> time_t { return 1700000000; });
         SetVendorName("Fuzz");
         SetLogFileExt("dld");
         wxLog::SetActiveTarget(&sink);
+        // A repeatable fuzz run names the scratch folder itself: the names of
+        // the files the checks load reach the comparisons the fuzzer learns
+        // from, so a random name would steer each run another way.
+        if (const char* fixed = std::getenv("DRAV_FUZZ_SCRATCH")) {
+            dir = fixed;
+            std::error_code error;
+            std::filesystem::create_directories(dir, error);
+            if (error) {
+                std::fprintf(stderr, "cannot make %s: %s\n", fixed, error.message().c_str());
+                std::abort();
+            }
+            keep = true;
+            return;
+        }
         const char* shm = "/dev/shm";
         std::string base = access(shm, W_OK) == 0 ? shm : std::filesystem::temp_directory_path();
         std::string templ = base + "/dravfuzz-XXXXXX";
@@ -63,12 +81,14 @@ struct Environment
     {
         wxLog::SetActiveTarget(nullptr);
         std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        if (!keep)
+            std::filesystem::remove_all(dir, ignored);
     }
 
     wxInitializer init;
     MessageSink sink;
     std::string dir;
+    bool keep = false;
 };
 
 Environment& Env()
