@@ -665,7 +665,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "41 data rows found in #Data section line 16, 40 expected (START, 05/03/09, "
                      "14:20:00 STOP, 05/03/09, 14:20:03 INTERVAL 0.1)"},
         RowCountCase{"3600", "06/03/09, 14:20:00", 25, ""},
-        RowCountCase{"3600", "06/03/09, 14:19:59", 24, ""}));
+        RowCountCase{"3600", "06/03/09, 14:19:59", 24, ""},
+        // A leap second on the STOP line is 14:21:00.
+        RowCountCase{"10", "05/03/09, 14:20:60", 7, ""}));
 
 TEST(Parser, DataSectionEndingAtTheEndLine)
 {
