@@ -3,6 +3,7 @@
 #include "serial_port.h"
 #include "serial_termios.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,31 @@ TEST(SerialPortTest, PermissionFailureNamesTheGroupThatMayOpen)
     node.st_gid = 0;
     EXPECT_EQ(OpenFailureText("/dev/ttyS0", EACCES, &node).Find("group"), wxNOT_FOUND);
     EXPECT_NE(OpenFailureText("/dev/ttyS0", EPERM, nullptr).Find("Permission denied for /dev/ttyS0"), wxNOT_FOUND);
+}
+
+TEST(SerialPortTest, NodeTheUserMayNotOpenNamesItsGroup)
+{
+    // A real refusal: as root the open runs as nobody, on a node of a group
+    // that may read and write, as udev leaves USB adapters.
+    Pty pty;
+    const bool root = geteuid() == 0;
+    if (root) {
+        const group* dialout = getgrnam("dialout");
+        ASSERT_EQ(chown(pty.Path().c_str(), 0, dialout ? dialout->gr_gid : 54321), 0);
+    }
+    // A user who owns the node is shut out by taking away the owner's bits.
+    ASSERT_EQ(chmod(pty.Path().c_str(), root ? 0660 : 0060), 0);
+    struct stat node{};
+    ASSERT_EQ(stat(pty.Path().c_str(), &node), 0);
+    const group* owner = getgrgid(node.st_gid);
+    const std::string groupName = owner ? owner->gr_name : std::to_string(node.st_gid);
+    RunAsUnprivileged([&] {
+        SerialPort port;
+        EXPECT_EQ(port.Open(pty.Path(), Line8N1()), SerialDevice::kCannotOpen);
+        EXPECT_EQ(port.LastError(), "Permission denied for " + pty.Path() +
+                                        ": add your user to the group '" + groupName +
+                                        "' and log in again.");
+    });
 }
 
 TEST(SerialPortTest, DestructionWaitsForTheWriteInFlight)

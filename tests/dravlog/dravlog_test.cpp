@@ -1,5 +1,6 @@
 // The command-line tool, run as a process from the build tree, the way scripts use it.
 
+#include "json_parser.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,51 @@ TEST_F(DravlogTest, DumpOfTheAnnotatedExampleIsExact)
     const ToolResult summary = Run({"dump", "--summary", "ex.log"});
     EXPECT_EQ(summary.out.find("\"values\""), std::string::npos);
     EXPECT_NE(summary.out.find("\"rows\":2"), std::string::npos);
+}
+
+// Texts that JSON must escape or carry as UTF-8, in every kind of place the
+// dump writes a text: they must come back exactly from a strict reader.
+TEST_F(DravlogTest, DumpTextsReadBackExactly)
+{
+    const std::string identifier = "Site \"7\" C:\\new\tend \x01\x1f Stra\u00dfe \u00b5";
+    const std::string fluid = "Wa\"ter\\";
+    const std::string unit = "\U0001d11e/\x7f";
+    const std::string extra = "\\u0041 \"q\" \\";
+    const std::string mark = "n/\"a\"\\";
+    std::vector<std::string> lines = ExampleLines();
+    lines[1] = "T01, " + identifier + ", 05/03/09, 14:20:00";
+    lines[2] = "Product, Me\xdfger\xe4t, 12345"; // Windows-1252
+    lines.insert(lines.begin() + 4, extra);
+    lines[9] = "FLUID, " + fluid + ", " + unit;
+    lines[20] = mark + ",";
+    ASSERT_EQ(lines[19], "12.5, 100.2") << "the example's lines moved";
+    const std::string file = "Site \"7\" \u00df\\.log";
+    WriteFile(dir.Path() / file, MakeLogFile(lines));
+
+    const ToolResult r = Run({"dump", file});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    JsonValue json;
+    try {
+        json = ParseJson(r.out);
+    } catch (const std::exception& e) {
+        FAIL() << e.what() << " in\n" << r.out;
+    }
+    try {
+        EXPECT_EQ(json["file"].text, file);
+        const JsonValue& set = json["pairs"][0];
+        EXPECT_EQ(set["header"]["identifier"].text, identifier);
+        EXPECT_EQ(set["header"]["model"].text, "Me\u00dfger\u00e4t");
+        EXPECT_EQ(set["header"]["extraLines"][0].text, extra);
+        const JsonValue& fluidEntry = set["param"]["fluid"];
+        EXPECT_EQ(fluidEntry[1].text, fluid);
+        EXPECT_EQ(fluidEntry[2].text, unit);
+        const JsonValue& flow = set["data"]["columns"][0];
+        EXPECT_EQ(flow["marks"][1].text, mark);
+        EXPECT_EQ(flow["values"][0].number, 12.5);
+        EXPECT_EQ(flow["values"][1].type, JsonValue::Type::Null);
+    } catch (const std::exception& e) {
+        FAIL() << e.what() << " in\n" << r.out;
+    }
 }
 
 TEST_F(DravlogTest, CheckStatusFollowsTheWorstFile)

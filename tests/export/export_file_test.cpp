@@ -9,6 +9,7 @@
 #include "log_settings.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -224,16 +225,18 @@ TEST_F(ExportFile, TargetsThatCannotBeWrittenAreReportedAndLeaveNothing)
                                "Cannot write '/dev/full'; the file was not changed. (error 28: "
                                "No space left on device)"},
                               list);
-    if (geteuid() != 0) {
-        const std::string folder = m_dir.MakeDir("locked").utf8_string();
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
-        ExpectReportedFailure(
-            {"read-only folder", folder + "/out.csv",
-             "Cannot create '" + folder + "/out.csv'. (error 13: Permission denied)"},
-            list);
-        EXPECT_TRUE(std::filesystem::is_empty(folder));
-    }
+    const std::string folder = m_dir.MakeDir("locked").utf8_string();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    RunAsUnprivileged(
+        [&] {
+            ExpectReportedFailure(
+                {"read-only folder", folder + "/out.csv",
+                 "Cannot create '" + folder + "/out.csv'. (error 13: Permission denied)"},
+                list);
+        },
+        {m_dir.Path(), folder});
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
     for (const std::string& entry : m_dir.Entries())
         EXPECT_TRUE(entry == "in.log" || entry == "locked") << "left behind: " << entry;
 }

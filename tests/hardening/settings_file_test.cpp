@@ -7,6 +7,7 @@
 #include "log_capture.h"
 #include "log_settings.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 #include "user_settings.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -168,30 +168,16 @@ TEST_F(SettingsFile, UnreadableFileIsNeitherReadNorReplaced)
     const std::string original = "bps=4800\nwidth=900\n";
     WriteAll(m_path, original);
     ASSERT_EQ(chmod(m_path.c_str(), 0), 0);
-    // The super-user reads any file; the session then runs as nobody.
-    const bool dropPrivileges = geteuid() == 0;
-    if (dropPrivileges) {
-        ASSERT_EQ(chmod(m_tmp.Path().c_str(), 0777), 0);
-        ASSERT_EQ(chmod(m_path.parent_path().c_str(), 0777), 0);
-    }
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (dropPrivileges && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(10);
-        LogCapture log;
-        int status = 0;
-        if (cfg::bps.Read() != cfg::bps.Default() || cfg::width.Read() != cfg::width.Default())
-            status = 11; // it was read after all
-        cfg::bps.Write(115200);
-        CloseUserSettings();
-        _exit(status);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The folders become the user's; the file stays closed to them.
+    RunAsUnprivileged(
+        [] {
+            LogCapture log;
+            EXPECT_EQ(cfg::bps.Read(), cfg::bps.Default()) << "the unreadable file was read";
+            EXPECT_EQ(cfg::width.Read(), cfg::width.Default()) << "the unreadable file was read";
+            cfg::bps.Write(115200);
+            CloseUserSettings();
+        },
+        {m_tmp.Path(), m_path.parent_path()});
 
     ASSERT_EQ(chmod(m_path.c_str(), 0600), 0);
     EXPECT_EQ(ReadAll(m_path), original);

@@ -423,6 +423,44 @@ TEST(Parser, StrictModeIsDecidedUntilADataSetCompletes)
     }
 }
 
+// Every software revision at which the reading changes, with a file on either
+// side: the same text is read on one side and refused on the other. The
+// message is empty where the data set is read.
+class RevisionBoundary : public ::testing::TestWithParam<MessageCase>
+{
+};
+
+TEST_P(RevisionBoundary, DecidesHowTheDataSetIsRead)
+{
+    const MessageCase& c = GetParam();
+    const ParseOutcome out = ParseText(WithEnd(c.text));
+    if (c.message.empty()) {
+        EXPECT_EQ(out.errors, Errors{}) << c.why;
+        EXPECT_EQ(Tags(out.list), std::vector<wxString>{"T01"}) << c.why;
+    } else {
+        EXPECT_EQ(out.errors, Errors{c.message}) << c.why;
+        EXPECT_TRUE(out.list.empty()) << c.why;
+    }
+}
+
+// The layout of old instruments: the common lines close the channel block.
+const std::string kCommonInChannelBlock =
+    Replace(Replace(kExample, "#PARAMETER\nCOMMON\nINTERVAL, 10, s\nDATE FORMAT, dd/mm/yy,\n", ""),
+            "FLUID, Water,\n", "INTERVAL, 10, s\nDATE FORMAT, dd/mm/yy,\nFLUID, Water,\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RevisionBoundary,
+    ::testing::Values(MessageCase{WithSw(kCommonInChannelBlock, "1.99"), "",
+                                  "below 2.0 INTERVAL starts the common lines"},
+                      MessageCase{WithSw(kCommonInChannelBlock, "2.00"),
+                                  "#PARAMETER COMMON block missing line 14",
+                                  "from 2.0 on INTERVAL is a channel line like any other"},
+                      MessageCase{WithStrayLine(WithSw(kExample, "2.99")),
+                                  "parse error line 16 character 1, #Data expected",
+                                  "below 3.0 the first data set is read strictly"},
+                      MessageCase{WithStrayLine(WithSw(kExample, "3.00")), "",
+                                  "from 3.0 on an unrecognised line is kept"}));
+
 TEST(Parser, StrictUnknownValueIsAcceptedOnceInTheMarkTable)
 {
     const std::string first = Replace(kStrict, "---,", "n/a,");
@@ -665,7 +703,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "41 data rows found in #Data section line 16, 40 expected (START, 05/03/09, "
                      "14:20:00 STOP, 05/03/09, 14:20:03 INTERVAL 0.1)"},
         RowCountCase{"3600", "06/03/09, 14:20:00", 25, ""},
-        RowCountCase{"3600", "06/03/09, 14:19:59", 24, ""}));
+        RowCountCase{"3600", "06/03/09, 14:19:59", 24, ""},
+        // A leap second on the STOP line is 14:21:00.
+        RowCountCase{"10", "05/03/09, 14:20:60", 7, ""}));
 
 TEST(Parser, DataSectionEndingAtTheEndLine)
 {

@@ -454,6 +454,10 @@ TEST(LogReader, ReadsTimesAndCombinesThemWithDates)
         {"23:59:59", true, 23, 59, 59}, {"14:20:00.5", true, 14, 20, 0},
         {"24:00:00", false, 0, 0, 0},   {"14:60:00", false, 0, 0, 0},
         {"14:20", false, 0, 0, 0},      {"14.20.00", false, 0, 0, 0},
+        // Leap seconds, as the instrument's clock may log them: they run on
+        // into the next minute (and day) instead of costing the data set.
+        {"14:20:60", true, 14, 21, 0},  {"23:59:60", true, 24, 0, 0},
+        {"23:59:61", true, 24, 0, 1},   {"14:20:62", false, 0, 0, 0},
     };
     for (const auto& c : cases) {
         auto reader = ReaderOn(std::string(c.field) + "\n");
@@ -463,7 +467,8 @@ TEST(LogReader, ReadsTimesAndCombinesThemWithDates)
         const std::string error = ParseErrorOf([&] { reader->ReadTime(dt); });
         if (c.ok) {
             EXPECT_EQ(error, "<no error>") << c.field;
-            EXPECT_EQ(dt, wxDateTime(5, wxDateTime::Mar, 2009, c.h, c.m, c.s)) << c.field;
+            EXPECT_EQ(dt, wxDateTime(5, wxDateTime::Mar, 2009) + wxTimeSpan(c.h, c.m, c.s))
+                << c.field;
         } else {
             EXPECT_EQ(error, "parse error line 1 character 1, invalid time") << c.field;
         }

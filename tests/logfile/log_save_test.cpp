@@ -2,12 +2,12 @@
 #include "log_settings.h"
 #include "log_writer.h"
 #include "test_support.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -311,15 +311,11 @@ TEST(SaveLogFile, ReadOnlyFolder)
     const std::string oldContent = WithEnd(kExample);
     WriteBytes(dir.Path() / "old.log", oldContent);
     fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    const int probe = ::open((dir.Path() / "probe").c_str(), O_WRONLY | O_CREAT, 0600);
-    if (probe >= 0) {
-        ::close(probe);
-        ::unlink((dir.Path() / "probe").c_str());
-        GTEST_SKIP() << "this user may write into read-only folders";
-    }
     const wxString name = dir.File("old.log");
-    const Saved saved = Save(name, ListOf(kExample + Tagged("T02")));
-    ExpectFailedSave(dir, saved, name, oldContent, "read-only folder");
+    const ChanSetList list = ListOf(kExample + Tagged("T02"));
+    RunAsUnprivileged(
+        [&] { ExpectFailedSave(dir, Save(name, list), name, oldContent, "read-only folder"); },
+        {dir.Path(), dir.Path() / "old.log"});
 }
 
 TEST(SaveLogFile, DeviceTargetIsWrittenDirectlyAndItsFailureReported)
