@@ -11,6 +11,12 @@
 namespace {
 
 std::chrono::milliseconds g_showDelay{500};
+std::function<LoadProgressDlg::Clock::time_point()> g_clock;
+
+LoadProgressDlg::Clock::time_point Now()
+{
+    return g_clock ? g_clock() : LoadProgressDlg::Clock::now();
+}
 
 // Each update lets the window repaint and take the Cancel click, which costs
 // far more than reading a block; ten a second look smooth enough.
@@ -19,7 +25,7 @@ constexpr std::chrono::milliseconds kUpdateInterval{100};
 } // namespace
 
 LoadProgressDlg::LoadProgressDlg(wxWindow* parent, const wxString& fileName)
-    : m_parent(parent), m_fileName(fileName)
+    : m_parent(parent), m_fileName(fileName), m_start(Now())
 {
 }
 
@@ -36,6 +42,11 @@ std::chrono::milliseconds LoadProgressDlg::ShowDelay()
     return g_showDelay;
 }
 
+void LoadProgressDlg::SetClock(std::function<Clock::time_point()> clock)
+{
+    g_clock = std::move(clock);
+}
+
 void LoadProgressDlg::Show(uint64_t fileSize)
 {
     while ((fileSize >> m_shift) > uint64_t(INT_MAX))
@@ -50,7 +61,7 @@ void LoadProgressDlg::Show(uint64_t fileSize)
 
 bool LoadProgressDlg::OnProgress(uint64_t bytesRead, uint64_t fileSize)
 {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     if (!m_dlg) {
         if (now - m_start < g_showDelay)
             return true;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class wxProgressDialog;
@@ -17,6 +18,8 @@ class wxWindow;
 class LoadProgressDlg
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     LoadProgressDlg(wxWindow* parent, const wxString& fileName);
     ~LoadProgressDlg();
     LoadProgressDlg(const LoadProgressDlg&) = delete;
@@ -29,15 +32,17 @@ public:
     /// so that a small file shows it too.
     static void SetShowDelay(std::chrono::milliseconds delay);
     static std::chrono::milliseconds ShowDelay();
+    /// Where the window reads the time (tests, so that how long a load
+    /// takes does not depend on the machine); an empty function restores
+    /// the steady clock.
+    static void SetClock(std::function<Clock::time_point()> clock);
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     void Show(uint64_t fileSize);
 
     wxWindow* m_parent;
     wxString m_fileName;
-    Clock::time_point m_start = Clock::now();
+    Clock::time_point m_start;
     Clock::time_point m_lastUpdate;
     // The bar counts in units of 2^m_shift bytes: its range is an int.
     int m_shift = 0;

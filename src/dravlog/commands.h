@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+class DownloadClock;
+
 // Each returns the tool's exit status: 0 all well, 1 opened with messages,
 // 2 a file could not be opened, read or written.
 int RunCheck(const wxArrayString& files);
@@ -50,5 +52,7 @@ struct DownloadOptions
 };
 /// Copies the instrument's data logger into a file and checks it as `check` does.
 int RunDownload(const DownloadOptions& options);
+/// The same, polling and timing out by `clock`.
+int RunDownload(const DownloadOptions& options, DownloadClock& clock);
 /// Lists the serial ports present: display name, a tab, the device.
 int RunPorts();

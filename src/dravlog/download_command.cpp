@@ -2,6 +2,7 @@
 
 #include "app_locale.h"
 #include "config_keys.h"
+#include "download_clock.h"
 #include "download_session.h"
 #include "serial_config.h"
 #include "serial_line_settings.h"
@@ -18,8 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The desktop program polls its port from a 100 ms timer; the tool keeps the
 // same pace so that the instrument sees the same pauses.
@@ -96,6 +95,13 @@ private:
     wxString m_last;
 };
 
+class SteadyClock : public DownloadClock
+{
+public:
+    TimePoint Now() override { return std::chrono::steady_clock::now(); }
+    void Wait(Duration interval) override { std::this_thread::sleep_for(interval); }
+};
+
 // The store is the toolkit's global configuration object while it is open,
 // and the toolkit deletes that object at its own clean-up: close it first.
 struct SettingsCloser
@@ -104,6 +110,12 @@ struct SettingsCloser
 };
 
 } // namespace
+
+DownloadClock& SystemDownloadClock()
+{
+    static SteadyClock clock;
+    return clock;
+}
 
 bool DownloadOptions::Set(const std::string& option, const wxString& value)
 {
@@ -130,6 +142,11 @@ bool DownloadOptions::Set(const std::string& option, const wxString& value)
 }
 
 int RunDownload(const DownloadOptions& options)
+{
+    return RunDownload(options, SystemDownloadClock());
+}
+
+int RunDownload(const DownloadOptions& options, DownloadClock& clock)
 {
     Locale locale;
     locale.Start(ProgramDomain());
@@ -160,10 +177,10 @@ int RunDownload(const DownloadOptions& options)
 
     Progress progress;
     // Silence is counted from the last byte or the last command sent.
-    Clock::time_point lastByte = Clock::now();
+    DownloadClock::TimePoint lastByte = clock.Now();
     DownloadProtocol::Command lastCommand = session.Protocol().LastCommand();
     for (;;) {
-        std::this_thread::sleep_for(kPollInterval);
+        clock.Wait(kPollInterval);
         if (g_interrupted) {
             progress.End();
             PrintError(Tr("The download was cancelled."));
@@ -185,13 +202,13 @@ int RunDownload(const DownloadOptions& options)
             break;
 
         if (session.LastPollCount() > 0 || session.Protocol().LastCommand() != lastCommand) {
-            lastByte = Clock::now();
+            lastByte = clock.Now();
             lastCommand = session.Protocol().LastCommand();
             if (session.LastPollCount() > 0 &&
                 session.Protocol().LastCommand() == DownloadProtocol::Command::Data)
                 progress.Show(session.Protocol().StatusText());
         } else if (options.timeout > 0 &&
-                   Clock::now() - lastByte >= std::chrono::seconds(options.timeout)) {
+                   clock.Now() - lastByte >= std::chrono::seconds(options.timeout)) {
             progress.End();
             PrintError(wxString::Format(Tr("no answer from the instrument on '%s' for %ld seconds"),
                                         port, options.timeout));

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -26,43 +27,69 @@ using std::chrono::milliseconds;
 
 constexpr auto kHeaderPause = milliseconds(150);
 constexpr auto kEndSplitPause = milliseconds(250);
+constexpr auto kTricklePause = milliseconds(200);
+constexpr auto kTrickleTime = std::chrono::seconds(3);
 // The program reads the line dry before the fake goes on after a drain step;
-// a program that stopped reading must not keep the fake from finishing.
+// a program that stopped reading must not keep the threaded fake from finishing.
 constexpr auto kDrainLimit = std::chrono::seconds(20);
-constexpr auto kDrainQuiet = milliseconds(20);
+// Only a fault makes the kernel take this long to move a few bytes across.
+constexpr auto kKernelLimit = std::chrono::seconds(30);
 
 /// One thing the instrument does, in order.
-struct Step
+struct Action
 {
-    enum Kind { Send, Pause, Drain, HangUp, Done } kind;
-    std::string bytes;                 // Send
-    Clock::duration pause{};           // Pause
+    enum Kind
+    {
+        Send,
+        Pause,
+        Drain,
+        HangUp,
+        Done
+    } kind;
+    std::string bytes;       // Send
+    Clock::duration pause{}; // Pause
     std::size_t sent = 0;
     bool begun = false;
     Clock::time_point start{};
-    Clock::time_point quietSince{};    // Drain: when the line was first seen empty
-    bool quiet = false;
 };
 
-Step MakeSend(std::string bytes) { return Step{Step::Send, std::move(bytes)}; }
-Step MakePause(Clock::duration d)
+Action MakeSend(std::string bytes)
 {
-    Step s{Step::Pause, {}};
+    return Action{Action::Send, std::move(bytes)};
+}
+Action MakePause(Clock::duration d)
+{
+    Action s{Action::Pause, {}};
     s.pause = d;
     return s;
 }
-Step MakeStep(Step::Kind kind) { return Step{kind, {}}; }
+Action MakeAction(Action::Kind kind)
+{
+    return Action{kind, {}};
+}
 
 void MakeRaw(int fd)
 {
     termios t{};
     if (tcgetattr(fd, &t) != 0)
-        throw std::runtime_error(std::string("fake instrument: tcgetattr: ") + std::strerror(errno));
+        throw std::runtime_error(std::string("fake instrument: tcgetattr: ") +
+                                 std::strerror(errno));
     cfmakeraw(&t);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     if (tcsetattr(fd, TCSANOW, &t) != 0)
-        throw std::runtime_error(std::string("fake instrument: tcsetattr: ") + std::strerror(errno));
+        throw std::runtime_error(std::string("fake instrument: tcsetattr: ") +
+                                 std::strerror(errno));
+}
+
+/// Whether the terminal end has bytes to read. The kernel moves bytes
+/// towards a terminal end on a worker thread; poll() on an end with nothing
+/// to read first waits for that worker, so "not readable" also means that
+/// nothing is on its way.
+bool Readable(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
 std::string Upper(std::string s)
@@ -88,25 +115,35 @@ struct FakeInstrument::Line
     std::string log;
     InstrumentVariant variant;
     int baud;
+    bool stepped;
 
     std::string path;
     int master = -1;
     int slave = -1; // kept open so that the program closing its end hangs nothing up
-    int wake = -1;
+    int wake = -1;  // ends the thread
+    int kick = -1;  // asks the thread to take in what the program sent
 
     mutable std::mutex mutex;
-    std::string received;  // guarded by mutex
+    std::string received;         // guarded by mutex
+    std::uint64_t syncsAsked = 0; // guarded by mutex
+    std::uint64_t syncsDone = 0;  // guarded by mutex
+    bool stopped = false;         // guarded by mutex: the thread has ended
+    std::condition_variable synced;
     std::atomic<bool> finished{false};
+    std::atomic<bool> answered{true};
 
-    // Owned by the thread.
+    // Owned by the thread, or by the caller of Step() when stepped.
     std::string pendingLine;
-    std::deque<Step> steps;
-    double credit = 0;     // bytes the line could have carried since the last send
+    std::deque<Action> steps;
+    double credit = 0; // bytes the line could have carried since the last send
     Clock::time_point lastRefill{};
+    Clock::time_point steppedNow{}; // the stepped instrument's own time
+    std::size_t sentThisStep = 0;
 
     std::thread thread;
 
-    Line(std::string logBytes, InstrumentVariant v, int b) : log(std::move(logBytes)), variant(v), baud(b)
+    Line(std::string logBytes, InstrumentVariant v, int b, bool s)
+        : log(std::move(logBytes)), variant(v), baud(b), stepped(s)
     {
         if (variant == InstrumentVariant::LowerCaseEnd) {
             const auto pos = FindEndLine(log);
@@ -118,7 +155,7 @@ struct FakeInstrument::Line
 
     ~Line()
     {
-        for (int fd : {master, slave, wake})
+        for (int fd : {master, slave, wake, kick})
             if (fd >= 0)
                 ::close(fd);
     }
@@ -127,7 +164,8 @@ struct FakeInstrument::Line
     {
         master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            throw std::runtime_error(std::string("fake instrument: no pseudo-terminal: ") + std::strerror(errno));
+            throw std::runtime_error(std::string("fake instrument: no pseudo-terminal: ") +
+                                     std::strerror(errno));
         char name[128];
         if (ptsname_r(master, name, sizeof name) != 0)
             throw std::runtime_error("fake instrument: ptsname failed");
@@ -137,13 +175,17 @@ struct FakeInstrument::Line
         // as a competitor for the program's advisory lock (it takes none).
         slave = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (slave < 0)
-            throw std::runtime_error("fake instrument: cannot open " + path + ": " + std::strerror(errno));
+            throw std::runtime_error("fake instrument: cannot open " + path + ": " +
+                                     std::strerror(errno));
         MakeRaw(slave);
         MakeRaw(master);
         wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (wake < 0)
+        kick = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wake < 0 || kick < 0)
             throw std::runtime_error("fake instrument: eventfd failed");
     }
+
+    Clock::time_point Now() const { return stepped ? steppedNow : Clock::now(); }
 
     std::string HeaderLines(bool withSize, std::size_t size) const
     {
@@ -202,7 +244,7 @@ struct FakeInstrument::Line
             // The program must have taken everything up to "\n#E" before "ND"
             // arrives, or the two halves would meet in one poll.
             steps.push_back(MakeSend(log.substr(0, end + 2)));
-            steps.push_back(MakeStep(Step::Drain));
+            steps.push_back(MakeAction(Action::Drain));
             steps.push_back(MakePause(kEndSplitPause));
             steps.push_back(MakeSend(log.substr(end + 2)));
             break;
@@ -214,13 +256,25 @@ struct FakeInstrument::Line
             // The first half reaches the program before the line dies; a pty
             // that hangs up discards whatever its reader has not yet taken.
             steps.push_back(MakeSend(log.substr(0, log.size() / 2)));
-            steps.push_back(MakeStep(Step::Drain));
-            steps.push_back(MakeStep(Step::HangUp));
+            steps.push_back(MakeAction(Action::Drain));
+            steps.push_back(MakeAction(Action::HangUp));
             return;
+        case InstrumentVariant::Trickle: {
+            // A slow line: never silent for long, though the whole takes far
+            // longer than any pause.
+            const std::size_t slow =
+                std::min<std::size_t>(kTrickleTime / kTricklePause, log.size());
+            for (std::size_t i = 0; i < slow; ++i) {
+                steps.push_back(MakeSend(log.substr(i, 1)));
+                steps.push_back(MakePause(kTricklePause));
+            }
+            steps.push_back(MakeSend(log.substr(slow)));
+            break;
+        }
         default:
             steps.push_back(MakeSend(log));
         }
-        steps.push_back(MakeStep(Step::Done));
+        steps.push_back(MakeAction(Action::Done));
     }
 
     void TakeInput(const char* data, std::size_t n)
@@ -244,10 +298,16 @@ struct FakeInstrument::Line
                 AnswerData();
             }
         }
+        answered = steps.empty();
     }
 
+    /// Takes in everything the program has written so far: a read that finds
+    /// nothing first waits for bytes still on their way, so the loop ends
+    /// only when none are left.
     void ReadInput()
     {
+        if (master < 0)
+            return;
         char buf[4096];
         for (;;) {
             const ssize_t n = ::read(master, buf, sizeof buf);
@@ -255,6 +315,8 @@ struct FakeInstrument::Line
                 TakeInput(buf, static_cast<std::size_t>(n));
                 continue;
             }
+            if (n < 0 && errno == EINTR)
+                continue;
             return; // EAGAIN, or no reader on the other side for now
         }
     }
@@ -268,14 +330,45 @@ struct FakeInstrument::Line
         finished = true;
     }
 
+    /// How many bytes a send may write now; 0 with `wait` set when it must
+    /// wait that long (or for room on the line).
+    std::size_t Allowance(const Action& s, Clock::time_point now, Clock::duration& wait)
+    {
+        const std::size_t left = s.bytes.size() - s.sent;
+        if (stepped) {
+            // One chunk a step, and only onto an empty line: each step's bytes
+            // are then exactly what the program's next poll takes.
+            if (sentThisStep > 0 || Readable(slave)) {
+                wait = kPollInterval;
+                return 0;
+            }
+            return std::min(left, kStepBytes);
+        }
+        if (baud <= 0)
+            return left;
+        const double perByte = 10.0 / baud;
+        credit += std::chrono::duration<double>(now - lastRefill).count() / perByte;
+        lastRefill = now;
+        // A line cannot catch up on time lost: cap what may go at once.
+        credit = std::min(credit, std::max(64.0, baud / 10.0 * 0.02));
+        const auto whole = static_cast<std::size_t>(credit);
+        if (whole == 0) {
+            const double wantBytes = std::min<double>(left, 32.0);
+            wait = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>((wantBytes - credit) * perByte));
+            return 0;
+        }
+        return std::min(left, whole);
+    }
+
     /// Runs the steps that are due; returns how long to wait before the next
     /// is due (negative: nothing to do) and whether writing must wait for room.
     Clock::duration Advance(bool& wantRoom)
     {
         wantRoom = false;
         while (!steps.empty()) {
-            const auto now = Clock::now();
-            Step& s = steps.front();
+            const auto now = Now();
+            Action& s = steps.front();
             if (!s.begun) {
                 s.begun = true;
                 s.start = now;
@@ -283,52 +376,29 @@ struct FakeInstrument::Line
                 lastRefill = now;
             }
             switch (s.kind) {
-            case Step::Pause:
+            case Action::Pause:
                 if (now < s.start + s.pause)
                     return s.start + s.pause - now;
                 break;
-            case Step::Drain: {
-                int queued = 0;
-                if (ioctl(slave, FIONREAD, &queued) != 0)
-                    queued = 0;
-                if (queued > 0 && now - s.start < kDrainLimit) {
-                    s.quiet = false;
+            case Action::Drain:
+                if (Readable(slave) && (stepped || now - s.start < kDrainLimit))
                     return milliseconds(10);
-                }
-                if (queued == 0 && now - s.start < kDrainLimit) {
-                    // The kernel may still be moving bytes into the queue.
-                    if (!s.quiet) {
-                        s.quiet = true;
-                        s.quietSince = now;
-                    }
-                    if (now - s.quietSince < kDrainQuiet)
-                        return kDrainQuiet;
-                }
                 break;
-            }
-            case Step::HangUp:
+            case Action::HangUp:
                 HangUp();
                 return Clock::duration(-1);
-            case Step::Done:
+            case Action::Done:
                 finished = true;
                 break;
-            case Step::Send: {
-                std::size_t allowed = s.bytes.size() - s.sent;
-                if (baud > 0) {
-                    const double perByte = 10.0 / baud;
-                    credit += std::chrono::duration<double>(now - lastRefill).count() / perByte;
-                    lastRefill = now;
-                    // A line cannot catch up on time lost: cap what may go at once.
-                    credit = std::min(credit, std::max(64.0, baud / 10.0 * 0.02));
-                    const auto whole = static_cast<std::size_t>(credit);
-                    if (whole == 0) {
-                        const double wantBytes = std::min<double>(allowed, 32.0);
-                        return std::chrono::duration_cast<Clock::duration>(
-                            std::chrono::duration<double>((wantBytes - credit) * perByte));
-                    }
-                    allowed = std::min(allowed, whole);
-                }
-                const ssize_t n = ::write(master, s.bytes.data() + s.sent, std::min<std::size_t>(allowed, 4096));
+            case Action::Send: {
+                if (s.sent == s.bytes.size())
+                    break;
+                Clock::duration wait{};
+                const std::size_t allowed = Allowance(s, now, wait);
+                if (allowed == 0)
+                    return wait;
+                const ssize_t n =
+                    ::write(master, s.bytes.data() + s.sent, std::min<std::size_t>(allowed, 4096));
                 if (n < 0) {
                     if (errno == EAGAIN || errno == EINTR) {
                         wantRoom = true;
@@ -338,6 +408,7 @@ struct FakeInstrument::Line
                     return Clock::duration(-1);
                 }
                 s.sent += static_cast<std::size_t>(n);
+                sentThisStep += static_cast<std::size_t>(n);
                 credit -= static_cast<double>(n);
                 if (s.sent < s.bytes.size())
                     continue;
@@ -349,12 +420,53 @@ struct FakeInstrument::Line
         return Clock::duration(-1);
     }
 
+    void TakeStep(Clock::duration elapsed)
+    {
+        ReadInput();
+        steppedNow += elapsed;
+        sentThisStep = 0;
+        bool wantRoom = false;
+        if (master >= 0)
+            Advance(wantRoom);
+        answered = steps.empty();
+        if (sentThisStep == 0 || slave < 0)
+            return;
+        // The line was empty before this step's bytes, so they have all
+        // arrived when that many can be read.
+        const auto deadline = Clock::now() + kKernelLimit;
+        for (int queued = 0; Clock::now() < deadline; std::this_thread::yield()) {
+            Readable(slave);
+            if (::ioctl(slave, FIONREAD, &queued) != 0 ||
+                static_cast<std::size_t>(queued) >= sentThisStep)
+                return;
+        }
+        throw std::runtime_error("fake instrument: the bytes sent never arrived");
+    }
+
+    void Sync()
+    {
+        if (stepped) {
+            ReadInput();
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        const std::uint64_t ticket = ++syncsAsked;
+        const std::uint64_t one = 1;
+        if (::write(kick, &one, sizeof one) < 0)
+            throw std::runtime_error("fake instrument: cannot reach its thread");
+        if (!synced.wait_for(lock, kKernelLimit, [&] { return syncsDone >= ticket || stopped; }))
+            throw std::runtime_error("fake instrument: its thread does not answer");
+    }
+
     void Run()
     {
         for (;;) {
             bool wantRoom = false;
             const auto wait = master >= 0 ? Advance(wantRoom) : Clock::duration(-1);
-            pollfd fds[2] = {{wake, POLLIN, 0}, {master, static_cast<short>(POLLIN | (wantRoom ? POLLOUT : 0)), 0}};
+            answered = steps.empty();
+            pollfd fds[3] = {{wake, POLLIN, 0},
+                             {kick, POLLIN, 0},
+                             {master, static_cast<short>(POLLIN | (wantRoom ? POLLOUT : 0)), 0}};
             timespec ts{};
             timespec* timeout = nullptr;
             if (wait >= Clock::duration::zero()) {
@@ -363,26 +475,52 @@ struct FakeInstrument::Line
                 ts.tv_nsec = static_cast<long>(ns % 1000000000);
                 timeout = &ts;
             }
-            const nfds_t count = master >= 0 ? 2 : 1;
+            const nfds_t count = master >= 0 ? 3 : 2;
             if (ppoll(fds, count, timeout, nullptr) < 0 && errno != EINTR)
-                return;
+                break;
             if (fds[0].revents & POLLIN)
-                return;
-            if (count == 2 && (fds[1].revents & POLLIN))
+                break;
+            if (count == 3 && (fds[2].revents & POLLIN))
                 ReadInput();
+            if (fds[1].revents & POLLIN) {
+                std::uint64_t asked = 0;
+                if (::read(kick, &asked, sizeof asked) < 0) {
+                    // Nothing to clear: the counter is read whole or not at all.
+                }
+                std::uint64_t ticket = 0;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ticket = syncsAsked;
+                }
+                ReadInput();
+                std::lock_guard<std::mutex> lock(mutex);
+                syncsDone = ticket;
+                synced.notify_all();
+            }
         }
+        std::lock_guard<std::mutex> lock(mutex);
+        stopped = true;
+        synced.notify_all();
     }
 };
 
 FakeInstrument::FakeInstrument(std::string logBytes, InstrumentVariant variant, int baud)
-    : m_line(std::make_unique<Line>(std::move(logBytes), variant, baud))
+    : m_line(std::make_unique<Line>(std::move(logBytes), variant, baud, false))
 {
     m_line->Open();
     m_line->thread = std::thread([line = m_line.get()] { line->Run(); });
 }
 
+FakeInstrument::FakeInstrument(std::string logBytes, InstrumentVariant variant, Stepped)
+    : m_line(std::make_unique<Line>(std::move(logBytes), variant, 0, true))
+{
+    m_line->Open();
+}
+
 FakeInstrument::~FakeInstrument()
 {
+    if (!m_line->thread.joinable())
+        return;
     const uint64_t one = 1;
     if (::write(m_line->wake, &one, sizeof one) < 0) {
         // An eventfd write only fails on overflow, which one write cannot cause.
@@ -390,7 +528,10 @@ FakeInstrument::~FakeInstrument()
     m_line->thread.join();
 }
 
-const std::string& FakeInstrument::DevicePath() const { return m_line->path; }
+const std::string& FakeInstrument::DevicePath() const
+{
+    return m_line->path;
+}
 
 std::string FakeInstrument::Received() const
 {
@@ -398,4 +539,24 @@ std::string FakeInstrument::Received() const
     return m_line->received;
 }
 
-bool FakeInstrument::Finished() const { return m_line->finished; }
+bool FakeInstrument::Finished() const
+{
+    return m_line->finished;
+}
+
+bool FakeInstrument::Answered() const
+{
+    return m_line->answered;
+}
+
+void FakeInstrument::Sync()
+{
+    m_line->Sync();
+}
+
+void FakeInstrument::Step(std::chrono::milliseconds elapsed)
+{
+    if (!m_line->stepped)
+        throw std::logic_error("fake instrument: Step() needs the stepped instrument");
+    m_line->TakeStep(elapsed);
+}

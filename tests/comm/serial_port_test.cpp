@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,18 +20,23 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
 
-/// A pseudo-terminal whose far end the test works by hand: it can stop
-/// reading, so that the kernel refuses the port's writes, and hang up.
+/// Only a fault makes the kernel take this long to move a few bytes across.
+constexpr auto kKernelLimit = std::chrono::seconds(30);
+
+/// A pseudo-terminal whose far end the test works by hand: it can hold back
+/// what the port writes, and hang up.
 class Pty
 {
 public:
@@ -63,44 +70,56 @@ public:
         return t;
     }
 
-    /// Fills the line towards the far end until the kernel takes no more;
-    /// returns how many bytes that took.
-    std::size_t Fill()
+    /// The line takes nothing more from the port until ResumeOutput(), as a
+    /// line held back by flow control.
+    void StopOutput() { ASSERT_EQ(tcflow(m_keep, TCOOFF), 0); }
+    void ResumeOutput() { ASSERT_EQ(tcflow(m_keep, TCOON), 0); }
+
+    /// Waits until `count` bytes can be read at the port's end.
+    void WaitReadable(int count) const
     {
-        // A block may not fit where a few bytes still do, and the kernel
-        // moves bytes on to the far end's line buffer in the background:
-        // fill with ever smaller blocks until pauses free no more room.
-        std::size_t total = 0;
-        for (int quiet = 0; quiet < 3;) {
-            std::size_t round = 0;
-            for (std::size_t size = 1024; size > 0; size /= 2) {
-                const std::string block(size, 'x');
-                for (ssize_t n; (n = ::write(m_keep, block.data(), block.size())) > 0;)
-                    round += static_cast<std::size_t>(n);
-            }
-            total += round;
-            quiet = round == 0 ? quiet + 1 : 0;
-            std::this_thread::sleep_for(milliseconds(20));
+        const auto deadline = Clock::now() + kKernelLimit;
+        int queued = 0;
+        while (Clock::now() < deadline) {
+            // poll() first waits for bytes on their way to this end.
+            pollfd p{m_keep, POLLIN, 0};
+            ::poll(&p, 1, 0);
+            if (ioctl(m_keep, FIONREAD, &queued) == 0 && queued >= count)
+                return;
+            std::this_thread::yield();
         }
-        return total;
+        FAIL() << queued << " of " << count << " bytes arrived";
     }
 
-    /// Everything the far end receives within `wait`, or until `want` bytes came.
-    std::string Take(std::size_t want, milliseconds wait, SerialPort* push = nullptr)
+    /// Everything the far end has received: a read that finds nothing first
+    /// waits for bytes still on their way, so nothing written before the call
+    /// is missed.
+    std::string TakeAll()
     {
         std::string got;
-        const auto end = Clock::now() + wait;
         char buf[4096];
-        while (got.size() < want && Clock::now() < end) {
+        for (ssize_t n; (n = ::read(m_master, buf, sizeof buf)) > 0;)
+            got.append(buf, static_cast<std::size_t>(n));
+        return got;
+    }
+
+    /// What the far end receives until `want` bytes came; `push` lets the
+    /// port hand on what it still holds.
+    std::string Take(std::size_t want, SerialPort* push = nullptr)
+    {
+        std::string got;
+        const auto deadline = Clock::now() + kKernelLimit;
+        while (got.size() < want && Clock::now() < deadline) {
             if (push) {
                 char ignored[16];
-                push->Read(ignored, sizeof ignored); // lets the port hand on what it still holds
+                push->Read(ignored, sizeof ignored);
             }
-            const ssize_t n = ::read(m_master, buf, sizeof buf);
-            if (n > 0)
-                got.append(buf, static_cast<std::size_t>(n));
-            else
-                std::this_thread::sleep_for(milliseconds(5));
+            const std::string now = TakeAll();
+            got += now;
+            if (now.empty()) {
+                pollfd p{m_master, POLLIN, 0};
+                ::poll(&p, 1, 10);
+            }
         }
         return got;
     }
@@ -149,12 +168,11 @@ TEST(SerialPortTest, ReadReturnsAtOnceWithWhatHasArrived)
     Pty pty;
     auto port = OpenPort(pty.Path());
     char buf[64];
-    const auto start = Clock::now();
+    // A read that waited for bytes would never come back: none are sent.
     EXPECT_EQ(port->Read(buf, sizeof buf), 0);
-    EXPECT_LT(Clock::now() - start, milliseconds(50));
 
     pty.Send("abc\r\n");
-    std::this_thread::sleep_for(milliseconds(50));
+    pty.WaitReadable(5);
     ASSERT_EQ(port->Read(buf, sizeof buf), 5);
     EXPECT_EQ(std::string(buf, 5), "abc\r\n"); // raw: no line-end translation
 }
@@ -163,21 +181,22 @@ TEST(SerialPortTest, WriteWhileThePreviousIsPendingAcceptsNothing)
 {
     Pty pty;
     auto port = OpenPort(pty.Path());
-    const std::size_t filler = pty.Fill();
-    ASSERT_GT(filler, 0u);
+    pty.StopOutput();
 
     EXPECT_EQ(port->Write("first", 5), 5); // accepted although the kernel took nothing
     EXPECT_EQ(port->Write("second", 6), 0);
     EXPECT_EQ(port->Write("", 0), 0);
+    EXPECT_EQ(pty.TakeAll(), "");
 
-    const std::string got = pty.Take(filler + 5, milliseconds(3000), port.get());
-    ASSERT_EQ(got.size(), filler + 5);
-    EXPECT_EQ(got.substr(filler), "first");
-    EXPECT_EQ(pty.Take(1, milliseconds(100), port.get()), "") << "the refused write must not go out later";
+    pty.ResumeOutput();
+    EXPECT_EQ(pty.Take(5, port.get()), "first");
+    char ignored[16];
+    port->Read(ignored, sizeof ignored); // the port's chance to send anything it still held
+    EXPECT_EQ(pty.TakeAll(), "") << "the refused write must not go out later";
 
     // Once the line is free again, writes are accepted.
     EXPECT_EQ(port->Write("third", 5), 5);
-    EXPECT_EQ(pty.Take(5, milliseconds(1000)), "third");
+    EXPECT_EQ(pty.Take(5), "third");
 }
 
 TEST(SerialPortTest, LongWriteIsCutToTheStagingBuffer)
@@ -186,8 +205,10 @@ TEST(SerialPortTest, LongWriteIsCutToTheStagingBuffer)
     auto port = OpenPort(pty.Path());
     const std::string data = Pattern(5000);
     ASSERT_EQ(port->Write(data.data(), data.size()), 4096);
-    const std::string got = pty.Take(5000, milliseconds(500), port.get());
-    EXPECT_EQ(got, data.substr(0, 4096));
+    EXPECT_EQ(pty.Take(4096, port.get()), data.substr(0, 4096));
+    char ignored[16];
+    port->Read(ignored, sizeof ignored);
+    EXPECT_EQ(pty.TakeAll(), "") << "nothing beyond the staging buffer goes out";
 }
 
 TEST(SerialPortTest, HangUpSurfacesAsFailureOfTheNextCall)
@@ -208,7 +229,7 @@ TEST(SerialPortTest, HangUpSurfacesAsFailureOfTheNextCall)
         Pty pty;
         auto port = OpenPort(pty.Path());
         if (c.writePending) {
-            pty.Fill();
+            pty.StopOutput();
             ASSERT_EQ(port->Write("#LD\r\n", 5), 5);
         }
         pty.HangUp();
@@ -384,28 +405,34 @@ TEST(SerialPortTest, NodeTheUserMayNotOpenNamesItsGroup)
     });
 }
 
+/// Whether thread `tid` of this process is asleep, waiting in a system call.
+bool Asleep(pid_t tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    const std::string text{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+    const auto paren = text.rfind(')'); // the command name may hold anything
+    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'S';
+}
+
 TEST(SerialPortTest, DestructionWaitsForTheWriteInFlight)
 {
     Pty pty;
     auto port = OpenPort(pty.Path());
-    const std::size_t filler = pty.Fill();
+    pty.StopOutput();
     const std::string data = Pattern(4096);
     ASSERT_EQ(port->Write(data.data(), data.size()), 4096);
 
-    const auto delay = milliseconds(300);
-    std::string got;
-    std::thread reader([&] {
-        std::this_thread::sleep_for(delay);
-        got = pty.Take(filler + data.size(), milliseconds(5000));
+    // The line is freed only once this thread waits inside the destruction;
+    // a destruction that let the bytes go leaves the far end without them.
+    const auto self = static_cast<pid_t>(syscall(SYS_gettid));
+    std::thread freer([&] {
+        while (!Asleep(self))
+            std::this_thread::yield();
+        pty.ResumeOutput();
     });
-    const auto start = Clock::now();
     port.reset();
-    const auto took = Clock::now() - start;
-    reader.join();
-
-    EXPECT_GE(took, delay - milliseconds(20));
-    ASSERT_EQ(got.size(), filler + data.size());
-    EXPECT_EQ(got.substr(filler), data);
+    freer.join();
+    EXPECT_EQ(pty.TakeAll(), data) << "the destruction returns once the bytes have gone out";
 }
 
 std::string MakeLog(int rows)
@@ -417,8 +444,9 @@ std::string MakeLog(int rows)
     return log;
 }
 
-/// What arrives, poll by poll, the way the download polls: every `period`,
-/// at most 1536 bytes, until `quietPolls` polls in a row brought nothing.
+/// What arrives, poll by poll, the way the download polls: at most 1536
+/// bytes each, the instrument's time going on by one poll interval between
+/// two polls, until the instrument has answered and the line is empty.
 struct Polled
 {
     std::vector<std::string> chunks;
@@ -432,20 +460,24 @@ struct Polled
     }
 };
 
-Polled Poll(SerialPort& port, int quietPolls, milliseconds period = milliseconds(100))
+Polled Poll(SerialPort& port, FakeInstrument& instrument)
 {
+    // A bound in polls, so that an instrument that never ends its answer
+    // ends the test instead; the longest answer here takes about 30.
+    constexpr int kMostPolls = 1000;
     Polled p;
     char buf[1536];
-    for (int quiet = 0; quiet < quietPolls;) {
-        std::this_thread::sleep_for(period);
+    for (int polls = 0; polls < kMostPolls; ++polls) {
+        instrument.Step();
         const int n = port.Read(buf, sizeof buf);
         if (n < 0) {
             p.failed = true;
             break;
         }
-        quiet = n == 0 ? quiet + 1 : 0;
         if (n > 0)
             p.chunks.emplace_back(buf, static_cast<std::size_t>(n));
+        else if (instrument.Answered())
+            break;
     }
     return p;
 }
@@ -453,17 +485,17 @@ Polled Poll(SerialPort& port, int quietPolls, milliseconds period = milliseconds
 TEST(SerialPortTest, FullExchangeWithTheInstrument)
 {
     const std::string log = MakeLog(150);
-    FakeInstrument instrument(log, InstrumentVariant::Normal, 115200);
+    FakeInstrument instrument(log, InstrumentVariant::Normal, FakeInstrument::Stepped{});
     auto port = OpenPort(instrument.DevicePath());
 
     ASSERT_EQ(port->Write("#LH\r\n", 5), 5);
-    const std::string header = Poll(*port, 3, milliseconds(50)).All();
+    const std::string header = Poll(*port, instrument).All();
     EXPECT_NE(header.find("HW , 1.2 , 3.4 , SW , 5.6 , 7.8\r\n"), std::string::npos) << header;
     EXPECT_NE(header.find("SIZE , " + std::to_string(log.size()) + "\r\n"), std::string::npos) << header;
     EXPECT_FALSE(instrument.Finished());
 
     ASSERT_EQ(port->Write("#LD\r\n", 5), 5);
-    const Polled data = Poll(*port, 3);
+    const Polled data = Poll(*port, instrument);
     EXPECT_FALSE(data.failed);
     EXPECT_EQ(data.All(), log);
     EXPECT_TRUE(instrument.Finished());
@@ -473,7 +505,7 @@ TEST(SerialPortTest, FullExchangeWithTheInstrument)
     port.reset();
     port = OpenPort(instrument.DevicePath());
     ASSERT_EQ(port->Write("#LH\r\n", 5), 5);
-    EXPECT_NE(Poll(*port, 3, milliseconds(50)).All().find("SIZE , "), std::string::npos);
+    EXPECT_NE(Poll(*port, instrument).All().find("SIZE , "), std::string::npos);
 }
 
 TEST(SerialPortTest, InstrumentVariants)
@@ -520,7 +552,7 @@ TEST(SerialPortTest, InstrumentVariants)
          }},
         {"header over several polls, size line among the first four", InstrumentVariant::HeaderOverSeveralPolls,
          [&](const Polled& h, const Polled& d) {
-             ASSERT_GE(h.chunks.size(), 2u); // four chunks 150 ms apart
+             ASSERT_EQ(h.chunks.size(), 4u) << "four chunks 150 ms apart, each in a poll of its own";
              std::string firstFour;
              int lines = 0;
              for (std::size_t i = 0; i < h.chunks.size() && lines < 4; ++i) {
@@ -535,6 +567,13 @@ TEST(SerialPortTest, InstrumentVariants)
              EXPECT_TRUE(h.chunks.empty());
              EXPECT_TRUE(d.chunks.empty());
          }},
+        {"a byte at a time, 200 ms apart, then the rest", InstrumentVariant::Trickle,
+         [&](const Polled&, const Polled& d) {
+             ASSERT_EQ(d.chunks.size(), 15u + (log.size() - 15 + 1023) / 1024);
+             for (std::size_t i = 0; i < 15; ++i)
+                 EXPECT_EQ(d.chunks[i], log.substr(i, 1));
+             EXPECT_EQ(d.All(), log);
+         }},
         {"hang-up half-way through the data", InstrumentVariant::HangUpInData,
          [&](const Polled&, const Polled& d) {
              EXPECT_TRUE(d.failed);
@@ -543,12 +582,12 @@ TEST(SerialPortTest, InstrumentVariants)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        FakeInstrument instrument(log, c.variant);
+        FakeInstrument instrument(log, c.variant, FakeInstrument::Stepped{});
         auto port = OpenPort(instrument.DevicePath());
         ASSERT_EQ(port->Write("#LH\r\n", 5), 5);
-        const Polled header = Poll(*port, 2);
+        const Polled header = Poll(*port, instrument);
         ASSERT_EQ(port->Write("#LD\r\n", 5), 5);
-        const Polled data = Poll(*port, 3);
+        const Polled data = Poll(*port, instrument);
         c.check(header, data);
         EXPECT_TRUE(instrument.Finished());
         EXPECT_EQ(instrument.Received(), "#LH\r\n#LD\r\n");

@@ -1,5 +1,8 @@
 // `dravlog download` and `dravlog ports`, run as processes against the fake
-// instrument on a pseudo-terminal.
+// instrument on a pseudo-terminal: what only a process shows (the exit
+// status, what reaches the disk, the command line). How each kind of
+// instrument is handled, in time the test drives, is in
+// tool_commands_test.cpp.
 
 #include "fake_instrument.h"
 #include "gzip_text.h"
@@ -58,56 +61,14 @@ protected:
     const bool madeWork = std::filesystem::create_directories(dir.Path() / "work");
 };
 
-TEST_F(DownloadToolTest, EveryInstrumentBehaviourArrivesByteForByte)
-{
-    const std::string log = SampleBytes();
-    std::string lowerEnd = log;
-    lowerEnd.replace(lowerEnd.rfind("#END"), 4, "#end");
-    std::string damaged = log;
-    damaged[damaged.size() / 2] ^= 0x01; // one bit flipped on the line
-
-    struct Case
-    {
-        InstrumentVariant variant;
-        std::string sent;
-        std::string expected;
-        int status;
-        const char* why;
-    } const cases[] = {
-        {InstrumentVariant::Normal, log, log, 0, "ends on the end line and the size"},
-        {InstrumentVariant::NoSizeLine, log, log, 0, "only the end line can end it"},
-        {InstrumentVariant::SizeZero, log, log, 0, "size 0 counts as unknown"},
-        {InstrumentVariant::LowerCaseEnd, log, lowerEnd, 0,
-         "#end is found; the file keeps it lower-case"},
-        {InstrumentVariant::EndSplitAcrossPolls, log, log, 0, "\\n#E in one poll, ND in the next"},
-        {InstrumentVariant::DataAfterEnd, log,
-         log + "#HEADER\r\nTRAILING DATA 1\r\nTRAILING DATA 2\r\n", 0,
-         "what follows the end line is kept; loading stops at the end line"},
-        {InstrumentVariant::HeaderOverSeveralPolls, log, log, 0, "header joined from chunks"},
-        {InstrumentVariant::Normal, damaged, damaged, 1, "the checksum tells the damage"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        FakeInstrument fake(c.sent, c.variant);
-        std::filesystem::remove(Work("down.log"));
-        const ToolResult r = Download(fake, "down.log");
-        EXPECT_EQ(r.status, c.status) << r.err << r.out;
-        EXPECT_EQ(fake.Received(), kCommands);
-        EXPECT_TRUE(ReadFile(Work("down.log")) == c.expected) << "file differs from what was sent";
-        if (c.status == 1)
-            EXPECT_NE(r.out.find("Checksum failed"), std::string::npos) << r.out;
-        else
-            EXPECT_EQ(r.out, "down.log: ok\n");
-        EXPECT_EQ(r.err, "") << "no progress lines when stderr is not a terminal";
-    }
-}
-
 TEST_F(DownloadToolTest, CompressedNameWritesGzip)
 {
     const std::string log = SampleBytes();
     FakeInstrument fake(log);
     const ToolResult r = Download(fake, "down.dlog");
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "down.dlog: ok\n");
+    EXPECT_EQ(fake.Received(), kCommands);
     const std::string bytes = ReadFile(Work("down.dlog"));
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b");
@@ -132,16 +93,6 @@ TEST_F(DownloadToolTest, PortComesFromTheSettings)
               std::string::npos)
         << absent.err;
     EXPECT_FALSE(std::filesystem::exists(Work("other.log")));
-}
-
-TEST_F(DownloadToolTest, SilentInstrumentTimesOutAndLeavesNoFile)
-{
-    FakeInstrument fake(SampleBytes(), InstrumentVariant::Silence);
-    const ToolResult r = Download(fake, "down.log", "1");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("no answer from the instrument"), std::string::npos) << r.err;
-    EXPECT_EQ(fake.Received(), "#LH\r\n");
-    EXPECT_TRUE(WorkFiles().empty()) << "no file and no temporary file";
 }
 
 TEST_F(DownloadToolTest, HangUpReportsTheFailureAndKeepsWhatArrived)
@@ -218,23 +169,6 @@ TEST_F(DownloadToolTest, CommandLineMistakes)
         EXPECT_NE(r.err.find("Usage: dravlog"), std::string::npos) << r.err;
     }
     EXPECT_TRUE(WorkFiles().empty());
-}
-
-TEST_F(DownloadToolTest, PortsListsNameTabDevice)
-{
-    const ToolResult r = Run({"ports"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    // What is present depends on the machine; each line has the one form.
-    std::size_t start = 0;
-    for (std::size_t lf; (lf = r.out.find('\n', start)) != std::string::npos; start = lf + 1) {
-        const std::string line = r.out.substr(start, lf - start);
-        const std::size_t tab = line.find('\t');
-        ASSERT_NE(tab, std::string::npos) << line;
-        EXPECT_GT(tab, 0u) << line;
-        EXPECT_EQ(line.compare(tab + 1, 5, "/dev/"), 0) << line;
-        EXPECT_EQ(line.find('\t', tab + 1), std::string::npos) << line;
-    }
-    EXPECT_EQ(start, r.out.size()) << "output ends with a line feed";
 }
 
 } // namespace

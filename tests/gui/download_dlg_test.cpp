@@ -16,6 +16,7 @@
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -75,6 +76,16 @@ protected:
             wxMilliSleep(10);
         }
         return done();
+    }
+
+    /// Runs the dialog's poll `count` times at once, as its timer does.
+    static void Poll(DownloadDlg& dialog, int count)
+    {
+        wxTimer unused;
+        for (int i = 0; i < count; ++i) {
+            wxTimerEvent tick(unused);
+            dialog.ProcessWindowEvent(tick);
+        }
     }
 
     /// Starts a download from `fake` into `answer` and waits until it has ended.
@@ -162,8 +173,10 @@ TEST_F(DownloadDlgTest, CancellingBeforeDataLeavesNoFile)
         cfg::port.Write(wxString::FromUTF8(fake.DevicePath().c_str()));
         DownloadDlg::Run();
         ASSERT_NE(DownloadDlg::Instance(), nullptr);
-        PumpUntil([&] { return fake.Received() == "#LH\r\n"; });
-        PumpUntil([] { return false; }, 1);
+        fake.Sync();
+        ASSERT_EQ(fake.Received(), "#LH\r\n");
+        // The user gives up after a few polls of the silent line.
+        Poll(*DownloadDlg::Instance(), 3);
         end(*DownloadDlg::Instance());
         ASSERT_TRUE(PumpUntil([] { return DownloadDlg::Instance() == nullptr; }));
         EXPECT_EQ(fake.Received(), "#LH\r\n");
@@ -201,7 +214,8 @@ TEST_F(DownloadDlgTest, SecondCommandOnlyRaisesTheRunningDownload)
     DownloadDlg::Run();
     EXPECT_EQ(DownloadDlg::Instance(), first);
     EXPECT_EQ(requests.size(), 1u) << "no second file dialog";
-    PumpUntil([] { return false; }, 1);
+    Poll(*first, 3); // the running download goes on meanwhile
+    fake.Sync();
     EXPECT_EQ(fake.Received(), "#LH\r\n") << "no second command on the line";
 }
 

@@ -20,6 +20,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -120,11 +121,14 @@ void PutOnClipboard(const wxString& text)
 
 /// Runs `copy` and reads the clipboard back. The tests run side by side on
 /// one display and share its clipboard, so a read that finds another text
-/// is tried again; a wrong copy fails every time.
+/// is tried again, for as long as another program might hold it; a wrong
+/// copy fails every time.
 wxString CopyAndRead(const std::function<void()>& copy, const wxString& expected)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     wxString text;
-    for (int attempt = 0; attempt < 5 && text != expected; ++attempt) {
+    for (int attempt = 0; text != expected && std::chrono::steady_clock::now() < deadline;
+         ++attempt) {
         if (attempt > 0)
             wxMilliSleep(50);
         PutOnClipboard("untouched");

@@ -1,5 +1,7 @@
-// The progress window of a file load, forced onto a small file by a zero
-// show delay.
+// The progress window of a file load. The window reads a clock the test
+// sets, so whether a load counts as long never depends on the machine's
+// speed: a clock that jumps a second at each reading makes the small sample
+// a long load, one that stands still makes it a short one.
 
 #include "shell_fixture.h"
 
@@ -10,8 +12,19 @@
 #include <wx/progdlg.h>
 
 #include <chrono>
+#include <memory>
 
 namespace {
+
+/// A clock each reading of which is `step` later than the one before.
+std::function<LoadProgressDlg::Clock::time_point()> Stepping(std::chrono::milliseconds step)
+{
+    auto now = std::make_shared<LoadProgressDlg::Clock::time_point>();
+    return [now, step] { return *now += step; };
+}
+
+const auto kStandingStill = std::chrono::milliseconds(0);
+const auto kSecondEachReading = std::chrono::milliseconds(1000);
 
 // Watches progress windows appear and go. The load runs inside one call, so
 // the window is seen through its show events, which it sends synchronously
@@ -67,7 +80,7 @@ protected:
     void TearDown() override
     {
         ShellTest::TearDown();
-        LoadProgressDlg::SetShowDelay(std::chrono::milliseconds(500));
+        LoadProgressDlg::SetClock({});
     }
 
     static bool ProgressWindowLeft()
@@ -85,7 +98,7 @@ TEST_F(LoadProgressTest, LongLoadShowsTheBarUpToTheFileSize)
 {
     ASSERT_TRUE(Start());
     const wxString path = CopyOfSample("progress.log");
-    LoadProgressDlg::SetShowDelay(std::chrono::milliseconds(0));
+    LoadProgressDlg::SetClock(Stepping(kSecondEachReading));
     ProgressWatch watch;
     LogCapture log;
     ModalAnswer boxes(wxID_OK);
@@ -108,6 +121,7 @@ TEST_F(LoadProgressTest, ShortLoadShowsNoBar)
 {
     ASSERT_TRUE(Start());
     const wxString path = CopyOfSample("quick.log");
+    LoadProgressDlg::SetClock(Stepping(kStandingStill));
     ProgressWatch watch;
     ASSERT_TRUE(App().Docs()->CreateDocument(path, wxDOC_SILENT));
     Pump();
@@ -119,7 +133,7 @@ TEST_F(LoadProgressTest, CancelLeavesNoDocumentAndNoMessage)
 {
     ASSERT_TRUE(Start());
     const wxString path = CopyOfSample("cancel.log");
-    LoadProgressDlg::SetShowDelay(std::chrono::milliseconds(0));
+    LoadProgressDlg::SetClock(Stepping(kSecondEachReading));
     ProgressWatch watch(true);
     LogCapture log;
     ModalAnswer boxes(wxID_OK);
@@ -133,8 +147,9 @@ TEST_F(LoadProgressTest, CancelLeavesNoDocumentAndNoMessage)
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
     EXPECT_TRUE(boxes.messages.empty());
 
-    // Nothing of the cancelled load sticks: the same file opens next time.
-    LoadProgressDlg::SetShowDelay(std::chrono::milliseconds(500));
+    // Nothing of the cancelled load sticks: the same file opens next time
+    // (quickly, so that the watch does not cancel it too).
+    LoadProgressDlg::SetClock(Stepping(kStandingStill));
     EXPECT_TRUE(App().Docs()->CreateDocument(path, wxDOC_SILENT));
     EXPECT_EQ(TreeEntries(), std::vector<wxString>{"cancel.log"});
 }

@@ -19,6 +19,7 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/process.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -384,12 +385,19 @@ TEST_F(OptionsTest, TerminalEndingWithAnErrorCodeIsReported)
     ASSERT_TRUE(Start());
     LogCapture log;
 
-    // A clean end says nothing; the marker file tells it has ended.
+    // A clean end says nothing, once its end has been handled.
+    int ends = 0;
+    const auto counted = [&ends](wxProcessEvent& event) {
+        ++ends;
+        event.Skip();
+    };
+    Frame().Bind(wxEVT_END_PROCESS, counted);
     const wxString marker = m_tmp.File("ended");
     cfg::termcmd.Write("touch '" + marker + "'");
     Command(XRCID("cmd_terminal"));
-    ASSERT_TRUE(PumpUntil([&] { return wxFileName::FileExists(marker); }));
-    PumpUntil([] { return false; }, 1);
+    ASSERT_TRUE(PumpUntil([&] { return ends == 1; }));
+    Frame().Unbind(wxEVT_END_PROCESS, counted);
+    EXPECT_TRUE(wxFileName::FileExists(marker)) << "the command ran";
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
 
     const wxString command = "sh -c 'exit 3'";

@@ -1,0 +1,234 @@
+// `dravlog download` and `dravlog ports` run inside the test: the download
+// with a clock the test moves on, in step with the fake instrument, so that
+// what arrives in which poll and how long a silence lasts never depend on the
+// machine's speed; the port list with made-up ports.
+
+#include "commands.h"
+#include "download_clock.h"
+#include "fake_instrument.h"
+#include "port_enumerator.h"
+#include "startup.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+std::string SampleBytes()
+{
+    return ReadFile(std::string(DRAV_SOURCE_DIR) + "/resources/samples/sample.log");
+}
+
+std::string Contents(std::FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;)
+        text.append(buf, n);
+    return text;
+}
+
+/// Runs `command` with its standard output and error going to files, as a
+/// script that captures them would see it.
+ToolResult Captured(const std::function<int()>& command)
+{
+    struct Redirect
+    {
+        std::FILE* file = std::tmpfile();
+        int fd;
+        int saved;
+        explicit Redirect(int target) : fd(target), saved(dup(target)) { dup2(fileno(file), fd); }
+        ~Redirect()
+        {
+            dup2(saved, fd);
+            close(saved);
+            std::fclose(file);
+        }
+    };
+    std::fflush(stdout);
+    Redirect out(STDOUT_FILENO);
+    Redirect err(STDERR_FILENO);
+    ToolResult result;
+    result.status = command();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    result.out = Contents(out.file);
+    result.err = Contents(err.file);
+    return result;
+}
+
+/// The tool's time and the instrument's are one: each of the tool's waits
+/// moves both on, and the instrument acts before the tool's next poll.
+class SteppedClock : public DownloadClock
+{
+public:
+    explicit SteppedClock(FakeInstrument& instrument) : m_instrument(instrument) {}
+
+    TimePoint Now() override { return m_now; }
+    void Wait(Duration interval) override
+    {
+        m_now += interval;
+        m_instrument.Step(std::chrono::duration_cast<milliseconds>(interval));
+        // A download that never ends is stopped as Ctrl-C stops it, so that
+        // the test fails instead of running for ever.
+        if (m_now - TimePoint() > std::chrono::minutes(10))
+            std::raise(SIGINT);
+    }
+    Duration Elapsed() const { return m_now - TimePoint(); }
+
+private:
+    FakeInstrument& m_instrument;
+    TimePoint m_now{};
+};
+
+class ToolCommandsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // As the tool's own start finds its installation.
+        StartupInfo startup;
+        ASSERT_TRUE(
+            InitInstallation(wxString(DRAV_BUILD_BIN_DIR) + "/dravlog", "dravdata", startup));
+    }
+    void SetUp() override
+    {
+        // The tool reads the desktop program's settings; these are the test's own.
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+
+    /// `dravlog download --out OUT --port <the instrument> --timeout SECONDS`.
+    ToolResult Download(FakeInstrument& instrument, const wxString& out, long timeout)
+    {
+        DownloadOptions options;
+        options.out = out;
+        options.port = wxString::FromUTF8(instrument.DevicePath().c_str());
+        options.timeout = timeout;
+        SteppedClock stepped(instrument);
+        ToolResult result = Captured([&] { return RunDownload(options, stepped); });
+        elapsed = stepped.Elapsed();
+        return result;
+    }
+
+    TempDir config;
+    TempDir work; ///< where the downloads go
+    DownloadClock::Duration elapsed{};
+};
+
+TEST_F(ToolCommandsTest, EveryInstrumentBehaviourArrivesByteForByte)
+{
+    const std::string log = SampleBytes();
+    std::string lowerEnd = log;
+    lowerEnd.replace(lowerEnd.rfind("#END"), 4, "#end");
+    std::string damaged = log;
+    damaged[damaged.size() / 2] ^= 0x01; // one bit flipped on the line
+
+    struct Case
+    {
+        InstrumentVariant variant;
+        std::string sent;
+        std::string expected;
+        int status;
+        const char* why;
+    } const cases[] = {
+        {InstrumentVariant::Normal, log, log, 0, "ends on the end line and the size"},
+        {InstrumentVariant::NoSizeLine, log, log, 0, "only the end line can end it"},
+        {InstrumentVariant::SizeZero, log, log, 0, "size 0 counts as unknown"},
+        {InstrumentVariant::LowerCaseEnd, log, lowerEnd, 0,
+         "#end is found; the file keeps it lower-case"},
+        {InstrumentVariant::EndSplitAcrossPolls, log, log, 0, "\\n#E in one poll, ND in the next"},
+        {InstrumentVariant::DataAfterEnd, log,
+         log + "#HEADER\r\nTRAILING DATA 1\r\nTRAILING DATA 2\r\n", 0,
+         "what follows the end line is kept; loading stops at the end line"},
+        {InstrumentVariant::HeaderOverSeveralPolls, log, log, 0,
+         "header joined from chunks; a pause shorter than the quiet wait does not end it"},
+        {InstrumentVariant::Trickle, log, log, 0,
+         "a byte every 200 ms for 3 s is no silence, though it outlasts the time-out"},
+        {InstrumentVariant::Normal, damaged, damaged, 1, "the checksum tells the damage"},
+    };
+    const wxString out = work.File("down.log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeInstrument instrument(c.sent, c.variant, FakeInstrument::Stepped{});
+        std::filesystem::remove(work.Path() / "down.log");
+        // One second: longer than any pause of a working instrument, shorter
+        // than the slowest whole answer.
+        const ToolResult r = Download(instrument, out, 1);
+        EXPECT_EQ(r.status, c.status) << r.err << r.out;
+        EXPECT_EQ(instrument.Received(), "#LH\r\n#LD\r\n");
+        EXPECT_TRUE(ReadFile(work.Path() / "down.log") == c.expected)
+            << "file differs from what was sent";
+        if (c.status == 1)
+            EXPECT_NE(r.out.find("Checksum failed"), std::string::npos) << r.out;
+        else
+            EXPECT_EQ(r.out, out + ": ok\n");
+        EXPECT_EQ(r.err, "") << "no progress lines when stderr is not a terminal";
+    }
+}
+
+TEST_F(ToolCommandsTest, SilenceEndsTheDownloadAfterTheTimeOut)
+{
+    FakeInstrument instrument(SampleBytes(), InstrumentVariant::Silence, FakeInstrument::Stepped{});
+    const ToolResult r = Download(instrument, work.File("silent.log"), 2);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("no answer from the instrument on '" + instrument.DevicePath() +
+                         "' for 2 seconds"),
+              std::string::npos)
+        << r.err;
+    // Counted from the command, to the next poll after it.
+    EXPECT_GE(elapsed, std::chrono::seconds(2));
+    EXPECT_LE(elapsed, std::chrono::milliseconds(2100));
+    EXPECT_EQ(instrument.Received(), "#LH\r\n");
+    EXPECT_TRUE(work.Entries().empty()) << "no file and no temporary file";
+}
+
+/// A fixed list of ports instead of the system's.
+class MadeUpPorts : public PortEnumerator
+{
+public:
+    explicit MadeUpPorts(std::vector<DiscoveredDevice> devices) : m_devices(std::move(devices)) {}
+    std::vector<DiscoveredDevice> Enumerate() override { return m_devices; }
+
+private:
+    std::vector<DiscoveredDevice> m_devices;
+};
+
+TEST_F(ToolCommandsTest, PortsListsNameTabDevice)
+{
+    struct Case
+    {
+        std::vector<DiscoveredDevice> devices;
+        const char* out;
+        const char* why;
+    } const cases[] = {
+        {{}, "", "a machine without serial ports lists nothing"},
+        {{{"/dev/ttyUSB0",
+           "FT232R USB UART",
+           "/dev/serial/by-id/usb-FTDI_A1-if00-port0",
+           {"usb:v0403p6001"}},
+          {"/dev/ttyS0", "Serial port", "/sys/devices/pnp0/tty/ttyS0", {"pnp:PNP0501"}}},
+         "Serial port (ttyS0)\t/dev/ttyS0\nFT232R USB UART (ttyUSB0)\t/dev/ttyUSB0\n",
+         "a line each, in port order, named as the options dialog names them"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SetSystemPortEnumerator(std::make_shared<MadeUpPorts>(c.devices));
+        const ToolResult r = Captured(RunPorts);
+        SetSystemPortEnumerator(nullptr);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+} // namespace
