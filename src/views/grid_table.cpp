@@ -13,10 +13,11 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 wxString TimeFormatFor(const GridRecord& record)
 {
     wxString format;
-    // Only the day of the month is compared: a series within one day needs
-    // no date, and one crossing midnight does.
-    if (record.start.IsValid() && record.stop.IsValid() &&
-        record.start.GetDay(wxDateTime::Local) != record.stop.GetDay(wxDateTime::Local))
+    // A series within one calendar day needs no date; any other does, or a
+    // month of rows would repeat each time of day with nothing to tell the
+    // days apart. The whole date is compared in local time, as the column
+    // shows it.
+    if (record.start.IsValid() && record.stop.IsValid() && !record.start.IsSameDate(record.stop))
         format = "%x ";
     format += "%H:%M:%S";
     if (std::floor(record.interval) != record.interval) {

@@ -21,8 +21,10 @@
 #include <wx/msgdlg.h>
 
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -61,9 +63,9 @@ std::shared_ptr<MeasurementData> Data(const wxDateTime& start, const wxDateTime&
     return data;
 }
 
-wxDateTime At(int day, wxDateTime::Month month, int hour, int min, int sec)
+wxDateTime At(int day, wxDateTime::Month month, int hour, int min, int sec, int year = 2024)
 {
-    return wxDateTime(wxDateTime::wxDateTime_t(day), month, 2024, wxDateTime::wxDateTime_t(hour),
+    return wxDateTime(wxDateTime::wxDateTime_t(day), month, year, wxDateTime::wxDateTime_t(hour),
                       wxDateTime::wxDateTime_t(min), wxDateTime::wxDateTime_t(sec));
 }
 
@@ -237,6 +239,11 @@ TEST(GridTable, SharesTheColumnsOfTheDataSet)
 
 TEST(GridTable, TimeColumn)
 {
+    // Dates as a user of the C locale reads them (month/day/year); the
+    // program shows the notation of the user's language.
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+
     using M = wxDateTime;
     struct Case
     {
@@ -244,7 +251,7 @@ TEST(GridTable, TimeColumn)
         wxDateTime start, stop;
         double interval;
         int row;
-        wxString expected;
+        const char* expected;
     };
     const wxDateTime t0 = At(5, M::Mar, 14, 3, 27);
     const Case cases[] = {
@@ -255,21 +262,33 @@ TEST(GridTable, TimeColumn)
         {"quarter seconds", t0, At(5, M::Mar, 15, 0, 0), 0.25, 3, "14:03:27.750"},
         {"2.5 s is fractional too", t0, At(5, M::Mar, 15, 0, 0), 2.5, 1, "14:03:29.500"},
         {"0.1 s rounds half up to whole ms", t0, At(5, M::Mar, 15, 0, 0), 0.1, 3, "14:03:27.300"},
-        {"same day number in another month: no date", t0, At(5, M::Apr, 1, 0, 0), 60.0, 1,
-         "14:04:27"},
+        // The date is shown exactly when start and stop fall on different
+        // calendar days.
+        {"a whole day from midnight to the last second: no date", At(5, M::Mar, 0, 0, 0),
+         At(5, M::Mar, 23, 59, 59), 60.0, 1, "00:01:00"},
         {"3rd to 4th: with date", At(3, M::Mar, 23, 59, 58), At(4, M::Mar, 0, 0, 5), 1.0, 1,
-         At(3, M::Mar, 23, 59, 59).FormatDate() + " 23:59:59"},
+         "03/03/24 23:59:59"},
         {"the date follows the row across midnight", At(3, M::Mar, 23, 59, 58),
-         At(4, M::Mar, 0, 0, 5), 1.0, 3, At(4, M::Mar, 0, 0, 1).FormatDate() + " 00:00:01"},
+         At(4, M::Mar, 0, 0, 5), 1.0, 3, "03/04/24 00:00:01"},
+        {"stopping at the next midnight is another day", At(5, M::Mar, 0, 0, 0),
+         At(6, M::Mar, 0, 0, 0), 60.0, 1, "03/05/24 00:01:00"},
+        // A month of rows would repeat each time of day about 30 times.
+        {"same day of the month in another month: with date", t0, At(5, M::Apr, 1, 0, 0), 60.0, 1,
+         "03/05/24 14:04:27"},
+        {"same day and month a year later: with date", t0, At(5, M::Mar, 14, 3, 30, 2025), 1.0, 1,
+         "03/05/24 14:03:28"},
+        {"across the new year", At(31, M::Dec, 23, 59, 59, 2023), At(1, M::Jan, 0, 0, 2), 1.0, 2,
+         "01/01/24 00:00:01"},
     };
     for (const Case& c : cases) {
         const auto table =
             TableOn(Data(c.start, c.stop, c.interval, {{"Q", {"1", "2", "3", "4"}}}));
-        EXPECT_EQ(table->GetValue(c.row, 0), c.expected) << c.why;
+        EXPECT_EQ(table->GetValue(c.row, 0).utf8_string(), c.expected) << c.why;
     }
     // The date and the time are separated by exactly one blank.
     const auto dated = TableOn(Data(At(3, M::Mar, 1, 0, 0), At(4, M::Mar, 1, 0, 0), 1.0, {}));
     EXPECT_EQ(dated->TimeFormat(), "%x %H:%M:%S");
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST(GridTable, ZeroRowsKeepTheHeadings)

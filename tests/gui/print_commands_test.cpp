@@ -14,6 +14,7 @@
 #include "print_preview.h"
 #include "user_settings.h"
 
+#include <wx/display.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobox.h>
@@ -208,7 +209,7 @@ TEST_F(PrintTest, PreviewFrameIsSizedAfterTheViewFrame)
     ASSERT_NE(viewFrame, nullptr);
     viewFrame->SetSize(1000, 700);
     Pump();
-    const wxSize viewSize = viewFrame->GetSize();
+    ASSERT_EQ(viewFrame->GetSize(), wxSize(1000, 700));
 
     wxPreviewFrame* preview = App().Docs()->PreviewCurrentView();
     ASSERT_NE(preview, nullptr);
@@ -217,9 +218,13 @@ TEST_F(PrintTest, PreviewFrameIsSizedAfterTheViewFrame)
     EXPECT_EQ(preview->GetParent(), viewFrame);
     EXPECT_TRUE(preview->HasFlag(wxMAXIMIZE));
     EXPECT_TRUE(preview->IsShown());
-    // Without a window manager the frame keeps the size it was made with.
-    if (!preview->IsMaximized()) {
-        EXPECT_EQ(preview->GetSize(), PreviewFrameSize(viewSize));
+    // The frame asks to be maximised. A window manager makes it fill the
+    // screen; without one, as under Xvfb, it keeps the size it was made with:
+    // nine tenths of the view frame's width, in the proportions 4:3. (The
+    // toolkit reports it maximised either way, so that cannot tell the two
+    // apart.)
+    if (preview->GetSize() != wxDisplay(preview).GetClientArea().GetSize()) {
+        EXPECT_EQ(preview->GetSize(), wxSize(900, 675));
     }
     ASSERT_NE(preview->GetControlBar(), nullptr);
     ASSERT_NE(dynamic_cast<PrintPreview*>(preview->GetControlBar()->GetPrintPreview()), nullptr);
