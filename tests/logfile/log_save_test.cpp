@@ -438,6 +438,20 @@ TEST(SaveLogFile, OldRevisionDataSetLeadingASaveOpensAgain)
     }
 }
 
+// Saves without an error or a warning, then loads what was saved (null when
+// the save said anything or the file did not load).
+ChanSetListPtr SaveQuietlyAndReload(const wxString& name, const ChanSetList& list)
+{
+    LogCapture log;
+    const bool saved = SaveLogFile(name, list);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(log.Others().empty());
+    if (!saved || !log.Errors().empty() || !log.Others().empty())
+        return nullptr;
+    return Reload(name);
+}
+
 // A row of one empty cell, or a data section without columns, is an empty
 // line; the strict reader finds no field there. Saved leniently read, such a
 // data set leading the file must still open again with its rows.
@@ -467,12 +481,7 @@ TEST(SaveLogFile, OldRevisionRowsWithoutAFieldOpenAgain)
         ASSERT_EQ(before.columns.size(), c.columns);
 
         TempDir dir;
-        const wxString name = dir.File("old-first.log");
-        LogCapture log;
-        ASSERT_TRUE(SaveLogFile(name, list));
-        EXPECT_TRUE(log.Errors().empty());
-        EXPECT_TRUE(log.Others().empty());
-        const ChanSetListPtr reloaded = Reload(name);
+        const ChanSetListPtr reloaded = SaveQuietlyAndReload(dir.File("old-first.log"), list);
         ASSERT_TRUE(reloaded);
         ASSERT_EQ(Tags(*reloaded), std::vector<wxString>{"T02"});
         const MeasurementData& after = *(*reloaded)[0].second->data;
@@ -495,12 +504,7 @@ TEST(SaveLogFile, NewRevisionFirstKeepsWhatAnOldOneHolds)
         ListOf(kExample + Replace(Replace(old, "12.5, 100.2", "n/a, 100.2"), "dd/mm/yy,\n#Data",
                                   "dd/mm/yy,\n#NOTE, checked\n#Data"));
     TempDir dir;
-    const wxString name = dir.File("new-first.log");
-    LogCapture log;
-    ASSERT_TRUE(SaveLogFile(name, list));
-    EXPECT_TRUE(log.Errors().empty());
-    EXPECT_TRUE(log.Others().empty());
-    const ChanSetListPtr reloaded = Reload(name);
+    const ChanSetListPtr reloaded = SaveQuietlyAndReload(dir.File("new-first.log"), list);
     ASSERT_TRUE(reloaded);
     ASSERT_EQ(reloaded->size(), 2u);
     EXPECT_EQ((*reloaded)[1].second->data->columns[0].marks[0], "n/a");
