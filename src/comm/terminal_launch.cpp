@@ -31,10 +31,16 @@ bool TerminalLauncher::Launch()
         return false;
     }
     auto process = std::make_unique<wxProcess>(&m_owner);
+    m_starting = true;
+    m_endedWhileStarting = false;
     const long pid = wxExecute(command, wxEXEC_ASYNC, process.get());
+    m_starting = false;
     if (pid <= 0)
         return false; // the toolkit has said why; the process object goes
-    m_running[int(pid)] = process.release();
+    wxProcess* started = process.release();
+    // Already ended and reported: the toolkit has deleted its process object.
+    if (!m_endedWhileStarting)
+        m_running[int(pid)] = started;
     return true;
 }
 
@@ -42,8 +48,11 @@ void TerminalLauncher::OnEnd(wxProcessEvent& event)
 {
     // Left unhandled, so that the toolkit deletes the process object.
     event.Skip();
-    if (m_running.erase(event.GetPid()) == 0)
-        return; // someone else's process
+    if (m_running.erase(event.GetPid()) == 0) {
+        if (!m_starting)
+            return; // someone else's process
+        m_endedWhileStarting = true;
+    }
     if (event.GetExitCode() != 0)
         wxLogError(Tr("Execute '%s' failed, exit code: %d"), cfg::termcmd.Read(),
                    event.GetExitCode());

@@ -34,4 +34,8 @@ private:
     /// By process id. Not owned: the toolkit deletes each one after its end
     /// event, or after the end of a process that was let go.
     std::map<int, wxProcess*> m_running;
+    /// A command that ends at once may have its end handled inside the
+    /// toolkit's start call, before its process id is known here.
+    bool m_starting = false;
+    bool m_endedWhileStarting = false;
 };
