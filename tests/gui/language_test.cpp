@@ -23,6 +23,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <clocale>
+#include <set>
 
 namespace {
 
@@ -106,6 +107,17 @@ TEST_F(GermanStart, HelpIsTheGermanBookInAGermanWindow)
     ASSERT_TRUE(Start());
     auto* help = dynamic_cast<wxHtmlHelpController*>(App().HelpController());
     ASSERT_NE(help, nullptr) << "no help book found";
+
+    // Contents and index entries keep their umlauts.
+    std::set<wxString> names;
+    for (const wxHtmlHelpDataItems* items :
+         {&help->GetHelpData()->GetContentsArray(), &help->GetHelpData()->GetIndexArray()}) {
+        for (size_t i = 0; i < items->size(); ++i)
+            names.insert((*items)[i].name);
+    }
+    EXPECT_EQ(names.count(""), 0u);
+    EXPECT_EQ(names.count("Datens\u00e4tze kopieren und verschieben"), 1u);
+    EXPECT_EQ(names.count("\u00dcbertragungsparameter"), 1u);
 
     // Every topic of the Help menu, by its German label, opens the German page.
     wxMenuBar* menus = App().Frame()->GetMenuBar();
