@@ -184,4 +184,39 @@ TEST_F(GermanStart, PaneCaptionsAreGermanOverALayoutSavedInEnglish)
     EXPECT_EQ(aui.GetPane("detail").caption, "Datensatzdetails");
 }
 
+// A German user whose system never generated the locale: the C library
+// stays in its default, but the program's catalogues follow LANG.
+class GermanWithoutLocale : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1)
+            GTEST_SKIP() << "runs only on its own (as ctest runs it)";
+        if (std::setlocale(LC_ALL, kLang) != nullptr) {
+            std::setlocale(LC_ALL, "C");
+            GTEST_SKIP() << kLang << " is installed here, so nothing is missing";
+        }
+        ShellTest::SetUp();
+    }
+
+    static constexpr const char* kLang = "de_LU.UTF-8";
+    ScopedEnv m_allCategories{"LC_ALL", std::nullopt};
+    ScopedEnv m_messages{"LC_MESSAGES", std::nullopt};
+    ScopedEnv m_languages{"LANGUAGE", std::nullopt};
+    ScopedEnv m_lang{"LANG", std::string(kLang)};
+};
+
+TEST_F(GermanWithoutLocale, HelpFollowsTheLanguageOfTheMenus)
+{
+    ASSERT_TRUE(Start());
+    wxMenuBar* menus = App().Frame()->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_EQ(menus->GetMenuLabel(0), "&Datei");
+    auto* help = dynamic_cast<wxHtmlHelpController*>(App().HelpController());
+    ASSERT_NE(help, nullptr);
+    ASSERT_FALSE(help->GetHelpData()->GetBookRecArray().empty());
+    EXPECT_EQ(help->GetHelpData()->GetBookRecArray()[0].GetTitle(), "DravData-Hilfe");
+}
+
 } // namespace
