@@ -74,10 +74,7 @@ MainFrame::MainFrame(wxDocManager* manager)
     const long height = cfg::height.Read();
     const long width = cfg::width.Read();
     const wxSize size = InitialFrameSize(width, height, wxGetClientDisplayRect());
-    m_aui.AddPane(m_book, wxAuiPaneInfo()
-                              .Name("detail")
-                              .Bottom()
-                              .BestSize(size.x, size.y / 2));
+    m_aui.AddPane(m_book, wxAuiPaneInfo().Name("detail").Bottom().BestSize(size.x, size.y / 2));
     PlaceFrame(this, size);
 
     if (wxMenuBar* bar = GetMenuBar()) {

@@ -158,15 +158,10 @@ TEST_F(GermanStart, PaneCaptionsAreGermanOverALayoutSavedInEnglish)
     Stop();
     cfg::perspective_ver.Write(cfg::LayoutVersion);
     cfg::perspective.Write(
-        "layout2|name=tb;caption=Toolbar;state=2108144;dir=1;layer=10;row=0;pos=0;prop=100000;"
-        "bestw=484;besth=42;minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|"
-        "name=doctree;caption=Log Files;state=2099196;dir=4;layer=0;row=0;pos=0;prop=100000;"
-        "bestw=200;besth=255;minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|"
-        "name=datasets;caption=;state=768;dir=5;layer=0;row=0;pos=0;prop=100000;"
-        "bestw=400;besth=170;minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|"
-        "name=detail;caption=Data Set Details;state=2099196;dir=3;layer=0;row=0;pos=0;prop=100000;"
-        "bestw=960;besth=384;minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|"
-        "dock_size(1,10,0)=44|dock_size(4,0,0)=202|dock_size(5,0,0)=288|dock_size(3,0,0)=403|");
+        "layout2|name=tb;caption=Toolbar;state=2108144;dir=1;layer=10;row=0;pos=0;prop=100000|"
+        "name=doctree;caption=Log Files;state=2099196;dir=4;layer=0;row=0;pos=0;prop=100000;bestw=200|"
+        "name=datasets;caption=;state=768;dir=5;layer=0;row=0;pos=0;prop=100000|"
+        "name=detail;caption=Data Set Details;state=2099196;dir=3;layer=0;row=0;pos=0;prop=100000|");
     CloseUserSettings();
 
     ASSERT_TRUE(Start());
