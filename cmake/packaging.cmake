@@ -89,9 +89,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries (wxWidgets with GTK, zlib, libudev) are found by
 # dpkg-shlibdeps. xdg-utils opens links of the about box in the browser.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-# The toolkit's own texts (dialog buttons, file dialogs) in German.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wx3.2-i18n")
+# wx3.2-i18n holds the toolkit's own texts (dialog buttons, file dialogs, the
+# help window's Contents, Index and Search) in German: without it a German
+# user sees those in English. Recommended, so that apt installs it by
+# default, while an installation without it still runs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wx3.2-i18n")
 # The long description; CPack puts the summary above it, indents each line
 # and turns an empty line into " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -8,6 +8,7 @@
 #include "child_frame.h"
 #include "grid.h"
 #include "html_window.h"
+#include "install_layout.h"
 #include "install_settings.h"
 #include "main_frame.h"
 #include "main_list_ctrl.h"
@@ -26,6 +27,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/splash.h>
+#include <wx/translation.h>
 #include <wx/xrc/xmlres.h>
 
 #include <memory>
@@ -45,6 +47,18 @@ void RegisterControlClasses()
         if (wxClassInfo::FindClass(info->GetClassName()) != info)
             wxLogDebug("control class %s is not registered", info->GetClassName());
     }
+}
+
+// The help book in the language of the program's texts. That is the
+// locale's language, except where the system could not set the user's
+// locale (one that was never generated): its name is then empty while the
+// catalogues still follow LANG, and a German menu would open English help.
+wxString FindHelpBook(const wxString& base)
+{
+    wxString language = CurrentLocaleName();
+    if (language.empty() && wxTranslations::Get())
+        language = wxTranslations::Get()->GetBestTranslation(base);
+    return FindFileInDirs(SearchDirs(), language, base + ".htb");
 }
 
 template <typename Handler>
@@ -117,7 +131,7 @@ bool DravDataApp::Startup()
 
     m_locale.Start(m_info.layout.base);
 
-    StartHelp(FindInstalledFile(m_info.layout.base + ".htb"));
+    StartHelp(FindHelpBook(m_info.layout.base));
 
     m_docManager = std::make_unique<DocManager>();
     const wxString ext = LogFileExt();

@@ -19,7 +19,9 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/translation.h>
 #include <wx/treectrl.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 namespace {
@@ -28,6 +30,20 @@ int CommandId(const char* name)
 {
     return wxXmlResource::GetXRCID(name);
 }
+
+// The pane captions, looked up in the user's language whenever they are set.
+// The tool bar is called as the View menu item that shows it (without its
+// mnemonic), the tree as its root entry, so each reads the same everywhere.
+struct PaneCaption
+{
+    const char* pane;
+    const char* caption;
+};
+const PaneCaption kPaneCaptions[] = {
+    {"tb", wxTRANSLATE("&Toolbar")},
+    {"doctree", wxTRANSLATE("Log files")},
+    {"detail", wxTRANSLATE("Data Set Details")},
+};
 
 } // namespace
 
@@ -58,11 +74,7 @@ MainFrame::MainFrame(wxDocManager* manager)
     const long height = cfg::height.Read();
     const long width = cfg::width.Read();
     const wxSize size = InitialFrameSize(width, height, wxGetClientDisplayRect());
-    m_aui.AddPane(m_book, wxAuiPaneInfo()
-                              .Name("detail")
-                              .Caption(Tr("Data Set Details"))
-                              .Bottom()
-                              .BestSize(size.x, size.y / 2));
+    m_aui.AddPane(m_book, wxAuiPaneInfo().Name("detail").Bottom().BestSize(size.x, size.y / 2));
     PlaceFrame(this, size);
 
     if (wxMenuBar* bar = GetMenuBar()) {
@@ -70,10 +82,15 @@ MainFrame::MainFrame(wxDocManager* manager)
             manager->GetFileHistory()->UseMenu(bar->GetMenu(0));
     }
 
+    ApplyPaneCaptions();
     m_aui.Update();
     m_defaultLayout = m_aui.SavePerspective();
     if (cfg::perspective_ver.Read() == cfg::LayoutVersion) {
-        m_aui.LoadPerspective(cfg::perspective.Read(), true);
+        // A saved layout carries the captions of the language it was saved
+        // in; the user's language of this run wins.
+        m_aui.LoadPerspective(cfg::perspective.Read(), false);
+        ApplyPaneCaptions();
+        m_aui.Update();
     }
 
     SetDropTarget(new FileDropTarget(manager));
@@ -131,7 +148,6 @@ void MainFrame::AddPanes()
             SetToolBar(nullptr);
         m_aui.AddPane(toolBar, wxAuiPaneInfo()
                                    .Name("tb")
-                                   .Caption("Toolbar")
                                    .ToolbarPane()
                                    .Top()
                                    .LeftDockable(false)
@@ -140,12 +156,20 @@ void MainFrame::AddPanes()
     if (wxWindow* tree = FindWindow("tree_docs")) {
         m_aui.AddPane(tree, wxAuiPaneInfo()
                                 .Name("doctree")
-                                .Caption("Log Files")
                                 .Left()
                                 .BestSize(tree->ConvertDialogToPixels(wxSize(100, 120))));
     }
     if (wxWindow* list = FindWindow("list_main"))
         m_aui.AddPane(list, wxAuiPaneInfo().Name("datasets").CenterPane());
+}
+
+void MainFrame::ApplyPaneCaptions()
+{
+    for (const PaneCaption& entry : kPaneCaptions) {
+        wxAuiPaneInfo& pane = m_aui.GetPane(entry.pane);
+        if (pane.IsOk())
+            pane.Caption(wxStripMenuCodes(Tr(entry.caption)));
+    }
 }
 
 void MainFrame::ApplyDetailSettings()

@@ -28,6 +28,7 @@ public:
 
 private:
     void AddPanes();
+    void ApplyPaneCaptions();
     void ApplyDetailSettings();
     void SaveSettings();
 

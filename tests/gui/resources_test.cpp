@@ -49,10 +49,9 @@ bool Has(wxWindow* parent, const char* name)
     return dynamic_cast<T*>(parent->FindWindow(name)) != nullptr;
 }
 
-std::set<wxString> BookPages()
+std::set<wxString> BookPages(const wxString& book = FindInstalledFile("dravdata.htb"))
 {
     std::set<wxString> pages;
-    const wxString book = FindInstalledFile("dravdata.htb");
     wxFFileInputStream file(book);
     if (!file.IsOk())
         return pages;
@@ -74,6 +73,21 @@ TEST(HelpPages, NamesFromMenuLabels)
     };
     for (const Case& c : cases)
         EXPECT_EQ(HelpPageForLabel(c.label), c.page) << c.label;
+}
+
+TEST(HelpBooks, EachLanguageHasEveryPageOfTheEnglishBook)
+{
+    // A language's book replaces the English one as a whole, so a page
+    // missing from it would be missing for that language's users.
+    const InstallLayout layout = ComputeInstallLayout(BuiltExecutable());
+    const wxString share = layout.share + "/" + layout.base;
+    const std::set<wxString> english = BookPages(share + "/dravdata.htb");
+    ASSERT_GT(english.size(), 3u) << "no English help book";
+    EXPECT_EQ(english.count("ersteschritte.html"), 1u);
+    for (const char* language : {"de"}) {
+        const std::set<wxString> pages = BookPages(share + "/" + language + "/dravdata.htb");
+        EXPECT_EQ(pages, english) << language;
+    }
 }
 
 TEST_F(ShellTest, EveryResourceLoadsWithItsNamedControls)

@@ -38,6 +38,7 @@ expected="
 /usr/bin/dravlog
 /usr/share/dravdata/dravdata.xrs
 /usr/share/dravdata/dravdata.htb
+/usr/share/dravdata/de/dravdata.htb
 /usr/share/dravdata/icons/dravdata.svg
 /usr/share/locale/de/LC_MESSAGES/dravdata.mo
 /usr/share/locale/de/LC_MESSAGES/dravdata-log.mo
@@ -65,6 +66,11 @@ echo "Depends: $depends"
 for lib in libwxgtk3.2 libwxbase3.2 zlib1g libudev1 libc6; do
   grep -q "$lib" <<<"$depends" || { echo "FAIL: Depends does not name $lib"; failed=1; }
 done
+
+# The toolkit's German texts come with the package unless the user declines.
+recommends="$(dpkg-deb --field "$deb" Recommends)"
+echo "Recommends: $recommends"
+grep -qw "wx3.2-i18n" <<<"$recommends" || { echo "FAIL: Recommends does not name wx3.2-i18n"; failed=1; }
 
 echo "lintian:"
 lintian --info --display-info --fail-on error,warning "$deb"
