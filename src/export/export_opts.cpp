@@ -87,7 +87,8 @@ bool ExportOpts::SaveExportSettings()
         // The entry's own text was never meant as a separator: the user
         // chose to type one and then did not.
         if (combo->GetValue() == OtherSeparatorEntry()) {
-            separator = m_previousSeparator.empty() ? UsableSeparatorSetting() : m_previousSeparator;
+            separator =
+                m_previousSeparator.empty() ? UsableSeparatorSetting() : m_previousSeparator;
             wxLogWarning(Tr("No separator was typed: the previous separator, %s, is kept."),
                          SeparatorDisplayName(separator));
             combo->SetValue(SeparatorDisplayName(separator));

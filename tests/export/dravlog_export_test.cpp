@@ -149,8 +149,8 @@ TEST_F(DravlogExport, UnusableSeparatorsAreRefused)
     const std::string rule = "one character other than a line feed, a carriage return or a "
                              "double quote";
     for (const std::string& separator :
-         {std::string(), std::string("\n"), std::string("\r"), std::string("\""),
-          std::string(";;"), std::string("\r\n"), std::string(100000, ';')}) {
+         {std::string(), std::string("\n"), std::string("\r"), std::string("\""), std::string(";;"),
+          std::string("\r\n"), std::string(100000, ';')}) {
         const ToolResult r = Run({"in.log", "out.csv", "--sep", separator});
         EXPECT_EQ(r.status, 2) << separator.size();
         EXPECT_NE(r.err.find("--sep takes " + rule), std::string::npos) << r.err.substr(0, 200);
@@ -174,9 +174,9 @@ TEST_F(DravlogExport, UnusableSeparatorsAreRefused)
     }
 
     // One character of more than one byte is one character.
-    const ToolResult r = Run({"in.log", "out.csv", "--sep", "\xc2\xa7"});
+    const ToolResult r = Run({"in.log", "out.csv", "--sep", "\u00a7"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(ReadFile(m_dir.Path() / "out.csv").find("Product\xc2\xa7" "A100"), std::string::npos);
+    EXPECT_NE(ReadFile(m_dir.Path() / "out.csv").find("Product\u00a7A100"), std::string::npos);
 
     // The program's own export refuses one whatever it came from.
     LogCapture log;

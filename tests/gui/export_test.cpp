@@ -300,8 +300,8 @@ TEST_F(ShellTest, ExportOptionsDialogChecksTheSeparatorOnSave)
               }),
               wxID_SAVE);
     EXPECT_EQ(cfg::export_field_sep.Read(), ";");
-    EXPECT_EQ(log.messages, std::vector<wxString>{
-                                "No separator was typed: the previous separator, ;, is kept."});
+    EXPECT_EQ(log.messages,
+              std::vector<wxString>{"No separator was typed: the previous separator, ;, is kept."});
 
     log.messages.clear();
     bool stayedOpen = false;

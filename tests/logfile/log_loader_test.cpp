@@ -394,14 +394,22 @@ TEST(LoadLogFile, CutOffCompressedDataKeepsTheDataSetsBeforeTheCut)
         std::vector<wxString> errors; // unwrapped
         const char* why;
     } const cases[] = {
-        {packed.substr(0, packed.size() - 8), {"T01", "T02", "T03"}, {afterEnd, recovered},
+        {packed.substr(0, packed.size() - 8),
+         {"T01", "T02", "T03"},
+         {afterEnd, recovered},
          "the trailer missing"},
-        {packed.substr(0, packed.size() - 1), {"T01", "T02", "T03"}, {afterEnd, recovered},
+        {packed.substr(0, packed.size() - 1),
+         {"T01", "T02", "T03"},
+         {afterEnd, recovered},
          "the last byte missing"},
         // How much of the third data set inflates before the cut is zlib's.
-        {flushed.substr(0, two + 30), {"T01", "T02"}, {"file truncated at line 4", recovered},
+        {flushed.substr(0, two + 30),
+         {"T01", "T02"},
+         {"file truncated at line 4", recovered},
          "cut inside the third data set"},
-        {flushed.substr(0, two), {"T01", "T02"}, {"file truncated at line 43", recovered},
+        {flushed.substr(0, two),
+         {"T01", "T02"},
+         {"file truncated at line 43", recovered},
          "whole members up to the second data set: only the end line is missing"},
         {packed.substr(0, 2), {}, {"file truncated at line 1", none}, "only the signature"},
         {packed.substr(0, 10), {}, {"file truncated at line 1", none}, "only the gzip header"},
@@ -416,7 +424,8 @@ TEST(LoadLogFile, CutOffCompressedDataKeepsTheDataSetsBeforeTheCut)
             message.Replace("\n", " ");
             unwrapped.push_back(message.Trim());
         }
-        ASSERT_EQ(unwrapped.size(), c.errors.size()) << c.why << ": " << ::testing::PrintToString(out.errors);
+        ASSERT_EQ(unwrapped.size(), c.errors.size())
+            << c.why << ": " << ::testing::PrintToString(out.errors);
         EXPECT_TRUE(unwrapped[0].StartsWith(c.errors[0])) << c.why << ": " << unwrapped[0];
         EXPECT_EQ(unwrapped[1], c.errors[1]) << c.why;
     }
