@@ -124,7 +124,7 @@ void OptionsDlg::LoadSerialSettings(bool skipUser)
 
 bool OptionsDlg::TransferDataFromWindow()
 {
-    if (!wxPropertySheetDialog::TransferDataFromWindow())
+    if (!wxPropertySheetDialog::TransferDataFromWindow() || !CheckExportSettings())
         return false;
     if (auto* text = dynamic_cast<wxTextCtrl*>(FindWindow(XRCID("text_termcmd"))))
         cfg::termcmd.Write(text->GetValue());

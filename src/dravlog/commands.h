@@ -23,7 +23,8 @@ struct ExportDialect
     long texts = -1;   ///< -1 not given, 0 translated, 1 raw
 
     /// Takes "--sep", "--decimal", "--dates" or "--texts" with its value;
-    /// false for a value the option does not know.
+    /// false for a value the option does not know, or a separator no export
+    /// can use.
     bool Set(const std::string& option, const wxString& value);
     static bool IsOption(const std::string& option)
     {

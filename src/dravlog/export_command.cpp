@@ -34,7 +34,7 @@ bool ExportDialect::Set(const std::string& option, const wxString& value)
 {
     if (option == "--sep") {
         separator = value;
-        return true;
+        return IsUsableSeparator(value);
     }
     struct Words
     {
@@ -71,11 +71,18 @@ int RunExport(const wxString& in, const wxString& out, const ExportDialect& dial
     SettingsCloser closer;
     // Only what the command line leaves open is read, so that a fully given
     // dialect does not touch the settings store at all.
-    const LogWriterOptions options =
-        ExportWriterOptions(dialect.separator ? *dialect.separator : cfg::export_field_sep.Read(),
-                            dialect.decimal >= 0 ? dialect.decimal : cfg::export_decimal.Read(),
-                            dialect.dates >= 0 ? dialect.dates : cfg::export_dateformat.Read(),
-                            dialect.texts >= 0 ? dialect.texts : cfg::export_language.Read());
+    const wxString separator =
+        dialect.separator ? *dialect.separator : cfg::export_field_sep.Read();
+    if (!IsUsableSeparator(separator)) {
+        PrintErrors({Tr("The field separator in the export settings cannot be used: it must be a "
+                        "single character other than a line feed, a carriage return or a double "
+                        "quote.")});
+        return 2;
+    }
+    const LogWriterOptions options = ExportWriterOptions(
+        separator, dialect.decimal >= 0 ? dialect.decimal : cfg::export_decimal.Read(),
+        dialect.dates >= 0 ? dialect.dates : cfg::export_dateformat.Read(),
+        dialect.texts >= 0 ? dialect.texts : cfg::export_language.Read());
 
     LogCollector log;
     const ToolLoad load = LoadForTool(in, log);

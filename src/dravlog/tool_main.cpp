@@ -35,6 +35,7 @@ const char kUsage[] =
     "\n"
     "Export options:\n"
     "  --sep TEXT              text between the fields, e.g. \",\" \";\" or $'\\t'\n"
+    "                          (one character; not a line end or a double quote)\n"
     "  --decimal locale|point  numbers with the decimal sign of the language settings,\n"
     "                          or as logged with a point\n"
     "  --dates locale|file     dates in the notation of the language settings, or in\n"
@@ -125,7 +126,13 @@ int main(int argc, char** argv)
                 value = Arg(argv[++i]);
             else
                 return Usage((option + " needs a value").c_str());
-            if (exportOption ? !dialect.Set(option, value) : !download.Set(option, value))
+            const bool accepted =
+                exportOption ? dialect.Set(option, value) : download.Set(option, value);
+            // A separator is not repeated: it may be megabytes, or a line end.
+            if (!accepted && exportOption && option == "--sep")
+                return Usage("--sep takes one character other than a line feed, a carriage "
+                             "return or a double quote");
+            if (!accepted)
                 return Usage(
                     ("unknown value for " + option + ": " + std::string(value.utf8_str())).c_str());
         } else if (std::strcmp(argv[i], "--summary") == 0 && command == "dump")

@@ -55,6 +55,8 @@ void ExportDocument(wxWindow* parent, const ChanSetList& list, const ExportPathA
         if (options.ShowModal() != wxID_SAVE)
             return;
     }
+    // A note on the separator belongs before the file is chosen, not after.
+    wxLog::FlushActive();
 
     const ExportFileType type = ExportFileTypeFor(cfg::export_field_sep.Read());
     wxDocManager* manager = wxDocManager::GetDocumentManager();

@@ -1,6 +1,7 @@
 #include "export_file.h"
 
 #include "errors.h"
+#include "export_settings.h"
 #include "file_streams.h"
 #include "log_streams.h"
 #include "translate.h"
@@ -22,6 +23,12 @@ void ReportWriteFailure(const LogOutputStream& output, const wxString& path)
 
 bool ExportLogFile(const wxString& path, const ChanSetList& list, const LogWriterOptions& options)
 {
+    // Whatever the separator came from, a file that could not be read back
+    // as fields is not written.
+    if (!IsUsableSeparator(options.separator)) {
+        wxLogError("%s", SeparatorRule());
+        return false;
+    }
     int error = 0;
     std::shared_ptr<LogOutputStream> output = OpenLogOutput(path, &error);
     if (!output) {

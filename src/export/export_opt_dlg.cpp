@@ -25,6 +25,5 @@ bool ExportOptDlg::TransferDataFromWindow()
 {
     if (!wxDialog::TransferDataFromWindow())
         return false;
-    SaveExportSettings();
-    return true;
+    return SaveExportSettings();
 }

@@ -6,6 +6,7 @@
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/log.h>
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
@@ -44,7 +45,12 @@ void ExportOpts::LoadExportSettings(bool skipUser)
         combo->Append(SeparatorDisplayName("\t"));
         combo->Append(SeparatorDisplayName(" "));
         combo->Append(OtherSeparatorEntry());
-        const wxString separator = cfg::export_field_sep.Read(skipUser);
+        const wxString separator = UsableSeparatorSetting(skipUser);
+        if (separator != cfg::export_field_sep.Read(skipUser))
+            wxLogWarning(Tr("The field separator in the export settings cannot be used; %s is "
+                            "shown instead."),
+                         SeparatorDisplayName(separator));
+        m_previousSeparator = separator;
         combo->SetValue(SeparatorDisplayName(separator));
         SetComboEditable(combo, !IsNamedSeparator(separator));
     }
@@ -60,13 +66,40 @@ void ExportOpts::LoadExportSettings(bool skipUser)
     }
 }
 
-void ExportOpts::SaveExportSettings()
+bool ExportOpts::CheckExportSettings() const
 {
-    if (wxComboBox* combo = SeparatorCombo())
-        cfg::export_field_sep.Write(SeparatorFromDisplayName(combo->GetValue()));
+    wxComboBox* combo = SeparatorCombo();
+    if (!combo || combo->GetValue() == OtherSeparatorEntry() ||
+        IsUsableSeparator(SeparatorFromDisplayName(combo->GetValue())))
+        return true;
+    wxLogError("%s", SeparatorRule());
+    combo->SetFocus();
+    combo->SelectAll();
+    return false;
+}
+
+bool ExportOpts::SaveExportSettings()
+{
+    if (!CheckExportSettings())
+        return false;
+    if (wxComboBox* combo = SeparatorCombo()) {
+        wxString separator = SeparatorFromDisplayName(combo->GetValue());
+        // The entry's own text was never meant as a separator: the user
+        // chose to type one and then did not.
+        if (combo->GetValue() == OtherSeparatorEntry()) {
+            separator =
+                m_previousSeparator.empty() ? UsableSeparatorSetting() : m_previousSeparator;
+            wxLogWarning(Tr("No separator was typed: the previous separator, %s, is kept."),
+                         SeparatorDisplayName(separator));
+            combo->SetValue(SeparatorDisplayName(separator));
+            SetComboEditable(combo, !IsNamedSeparator(separator));
+        }
+        cfg::export_field_sep.Write(separator);
+    }
     for (const StyleControl& style : kStyles)
         if (wxChoice* choice = FindChoice(style.control))
             style.key.Write(long(choice->GetSelection()));
+    return true;
 }
 
 void ExportOpts::OnComboSelected(wxCommandEvent& event)

@@ -4,6 +4,8 @@
 // them: the separator box and the number, date and text styles. The dialog
 // deriving from this finds them by their resource names.
 
+#include <wx/string.h>
+
 class wxChoice;
 class wxComboBox;
 class wxCommandEvent;
@@ -21,9 +23,14 @@ public:
 
     /// Fills the four controls from the settings; `skipUser` reads past the
     /// user's values (installation settings, then the built-in defaults).
+    /// A stored separator no export can use is replaced, with a warning.
     void LoadExportSettings(bool skipUser);
-    /// Stores the four settings from the controls, all of them.
-    void SaveExportSettings();
+    /// False, with an error message, when the typed separator cannot be used.
+    bool CheckExportSettings() const;
+    /// Stores the four settings from the controls, all of them, unless the
+    /// separator is refused (then nothing, and false). The last entry of the
+    /// separator box with nothing typed keeps the previous separator.
+    bool SaveExportSettings();
 
     /// Selection in a combo box whose last entry lets the user type: that
     /// entry makes it editable and focused, any other entry read-only.
@@ -40,4 +47,5 @@ protected:
 
 private:
     wxWindow& m_dialog;
+    wxString m_previousSeparator; // as loaded; empty before loading
 };

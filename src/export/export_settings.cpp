@@ -54,6 +54,35 @@ wxString OtherSeparatorEntry()
     return Tr("Enter other character...");
 }
 
+bool IsUsableSeparator(const wxString& separator)
+{
+    if (separator.length() != 1)
+        return false;
+    // A line end would split the rows, a quote open a quoted field; a zero
+    // ends the text for every program that reads it.
+    const wxUniChar c = separator[0];
+    return c != '\n' && c != '\r' && c != '"' && c != '\0';
+}
+
+wxString SeparatorRule()
+{
+    return Tr("The field separator must be a single character other than a line feed, a "
+              "carriage return or a double quote.");
+}
+
+wxString UsableSeparatorSetting(bool skipUser)
+{
+    const wxString stored = cfg::export_field_sep.Read(skipUser);
+    if (IsUsableSeparator(stored))
+        return stored;
+    if (!skipUser) {
+        const wxString below = cfg::export_field_sep.Read(true);
+        if (IsUsableSeparator(below))
+            return below;
+    }
+    return ",";
+}
+
 ExportFileType ExportFileTypeFor(const wxString& separator)
 {
     const wxString text = Tr("Text (*.txt) |*.txt|Any file (*) |*");

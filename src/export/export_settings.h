@@ -30,6 +30,15 @@ wxString SeparatorFromDisplayName(const wxString& shown);
 /// The last entry of the separator box, which lets the user type a separator.
 wxString OtherSeparatorEntry();
 
+/// Whether a text can separate the fields of an export: exactly one
+/// character, and not one that ends a line or quotes a field.
+bool IsUsableSeparator(const wxString& separator);
+/// The rule IsUsableSeparator() keeps, as a message for the user.
+wxString SeparatorRule();
+/// The stored separator, or, where that is unusable (an edited settings
+/// file), the one of the layers below it, else a comma.
+wxString UsableSeparatorSetting(bool skipUser = false);
+
 /// What the save dialog of an export offers.
 struct ExportFileType
 {

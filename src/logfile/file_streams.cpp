@@ -155,12 +155,20 @@ bool GzipInputStream::Inflate()
     m_z.next_out = m_out.data();
     m_z.avail_out = uInt(m_out.size());
     while (!m_done && m_z.avail_out == m_out.size()) {
+        bool inputEnded = false;
         if (m_z.avail_in == 0 && !FillInput()) {
-            // Input ended (or failed) inside a compressed member.
-            m_lasterror = wxSTREAM_READ_ERROR;
-            break;
+            if (m_lasterror == wxSTREAM_READ_ERROR)
+                break;
+            // The input ended inside a compressed member. zlib may still hold
+            // output it had no room for: it comes out before the stream ends.
+            inputEnded = true;
         }
         const int ret = inflate(&m_z, Z_NO_FLUSH);
+        if (inputEnded && (ret == Z_BUF_ERROR || (ret == Z_OK && m_z.avail_out == m_out.size()))) {
+            m_cutShort = true;
+            m_done = true;
+            break;
+        }
         if (ret == Z_STREAM_END) {
             // Another gzip member may follow; anything else after the data is ignored.
             if (m_z.avail_in == 0 && !FillInput()) {

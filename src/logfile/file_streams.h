@@ -55,7 +55,10 @@ private:
 };
 
 /// Inflates gzip (several members in a row, as zcat reads them) or zlib data.
-/// Damaged or cut-off compressed data ends the stream with a read error.
+/// Damaged compressed data ends the stream with a read error: what was
+/// inflated just before the damage may be garbage. Data that is merely cut
+/// off ends it like the end of a file, after every byte inflated up to the
+/// cut, and CutShort() tells the two ends apart.
 class GzipInputStream : public wxInputStream
 {
 public:
@@ -64,6 +67,8 @@ public:
     ~GzipInputStream() override;
     /// The expected uncompressed size (a hint: the trailer holds it modulo 4 GiB).
     wxFileOffset GetLength() const override { return m_sizeHint; }
+    /// Whether the input ended inside a compressed member.
+    bool CutShort() const { return m_cutShort; }
 
 protected:
     size_t OnSysRead(void* buffer, size_t size) override;
@@ -80,6 +85,7 @@ private:
     size_t m_outPos = 0;
     size_t m_outEnd = 0;
     bool m_done = false;
+    bool m_cutShort = false;
     wxFileOffset m_sizeHint;
     wxFileOffset m_produced = 0;
 };

@@ -1,6 +1,7 @@
 #include "log_loader.h"
 
 #include "errors.h"
+#include "file_streams.h"
 #include "log_parser.h"
 #include "log_reader.h"
 #include "log_settings.h"
@@ -48,10 +49,19 @@ bool LoadInput(std::shared_ptr<wxInputStream> input, const wxString& fileName, C
         }
     }
     // The parser stops at the end line. Whatever follows is read too, so that
-    // damaged compressed data (a cut-off gzip trailer) fails the load however
+    // damaged or cut-off compressed data (a gzip trailer) is noticed however
     // the text happens to line up with the reader's buffer.
     if (!DrainInput(*input) || cancelled)
         return false;
+    // Compressed data cut off inside the text is reported by the parser, as
+    // any file that ends early; cut off after the end line, the text is whole
+    // but the file is not, and the user should know before relying on it.
+    const auto* gzip = dynamic_cast<const GzipInputStream*>(input.get());
+    if (gzip && gzip->CutShort() && !reader->InputEnded())
+        parseErrors.push_back(wxString::Format(
+            Tr("The compressed data of '%s' ends early: the file was cut short after its end "
+               "line."),
+            fileName));
 
     for (const wxString& message : parseErrors)
         wxLogError("%s", message);

@@ -248,8 +248,12 @@ void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& comm
     reader.CollectExtra(commonMode ? common.extraLines : param.extraLines);
 }
 
-void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& common,
-               const std::vector<FieldValue>& channels)
+namespace {
+
+// The data section up to its STOP line, row count checked. True when it ends
+// with the reader on the STOP line, false when it ran into the end line.
+bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& common,
+                const std::vector<FieldValue>& channels)
 {
     const int dataLine = reader.LineNo();
     reader.NextField();
@@ -398,9 +402,25 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
                 int(rows), "#Data", dataLine,
                 double(rows) > expected && latest > expected ? latest : expected, startLine,
                 stopLine, interval));
-        reader.NextLine();
+        return true;
     }
+    return false;
+}
+
+// The lines after the table: nothing in them can make the data set invalid.
+void FinishTable(LogReader& reader, MeasurementData& table, bool stopped)
+{
+    if (stopped)
+        reader.NextLine();
     reader.CollectExtra(table.extraLines);
+}
+
+} // namespace
+
+void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& common,
+               const std::vector<FieldValue>& channels)
+{
+    FinishTable(reader, table, ParseTable(reader, table, common, channels));
 }
 
 void Parse(LogReader& reader, ChanSetList& list)
@@ -458,17 +478,31 @@ void Parse(LogReader& reader, ChanSetList& list)
                                               "INTERVAL", "#PARAMETER", paramLine));
 
         reader.ReadDate(datePos, header->dateTime, common->dateFormat);
-        ParseData(reader, *table, *common, channels);
+        const bool stopped = ParseTable(reader, *table, *common, channels);
 
-        const int number = reader.DataSetNo();
-        for (auto& param : params) {
-            auto set = std::make_shared<ChanSet>();
-            set->header = header;
-            set->param = param;
-            set->common = common;
-            set->data = table;
-            list.emplace_back(number, std::move(set));
+        const auto keep = [&] {
+            const int number = reader.DataSetNo();
+            for (auto& param : params) {
+                auto set = std::make_shared<ChanSet>();
+                set->header = header;
+                set->param = param;
+                set->common = common;
+                set->data = table;
+                list.emplace_back(number, std::move(set));
+            }
+            reader.IncrementDataSetNo();
+        };
+        try {
+            FinishTable(reader, *table, stopped);
+        } catch (const ParseError&) {
+            // The STOP line checked out, so the data set is whole: a download
+            // or copy that stopped right after it lost only the end line. The
+            // data set is kept and the cut still reported.
+            if (!reader.InputEnded())
+                throw;
+            keep();
+            throw;
         }
-        reader.IncrementDataSetNo();
+        keep();
     }
 }

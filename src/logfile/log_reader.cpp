@@ -116,6 +116,7 @@ std::string_view LogReader::ReadRawLine()
     for (;;) {
         if (!Refill()) {
             m_atEnd = true;
+            m_inputEnded = true;
             throw ParseError(wxString::Format(Tr("file truncated at line %d"), m_lineNo));
         }
         const void* nl = std::memchr(m_buf, '\n', m_bufEnd);

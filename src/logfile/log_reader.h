@@ -149,6 +149,8 @@ public:
 
     int LineNo() const { return m_lineNo; }
     bool AtEnd() const { return m_atEnd; }
+    /// Whether the input ran out before an end line ("file truncated").
+    bool InputEnded() const { return m_inputEnded; }
     bool Strict() const { return m_strict; }
     void SetStrict(bool strict) { m_strict = strict; }
     int DataSetNo() const { return m_dataSetNo; }
@@ -205,6 +207,7 @@ private:
     int m_dataSetNo = 1;
     int m_dataSetStartLine = 0;
     bool m_atEnd = false;
+    bool m_inputEnded = false;
     uint32_t m_byteCount = 0;
     uint32_t m_checksum = 1;
     const char* m_spanBegin = nullptr; // counted bytes not yet in m_checksum

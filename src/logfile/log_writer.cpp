@@ -305,6 +305,19 @@ void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::con
             WriteVerbatim(line);
     };
 
+    // Dates in the user's notation follow none of the logged formats: a DATE
+    // FORMAT line that kept its value would have them read back with the
+    // day and month (or the year) swapped.
+    auto writeEntry = [this](const ParamEntry& entry) {
+        WriteValue(entry.name);
+        if (m_options.localeDate && EqualsNoCaseAscii(entry.name.Text(), "DATE FORMAT"))
+            WriteText("Default");
+        else
+            WriteValue(entry.value);
+        WriteValue(entry.unit);
+        WriteLine();
+    };
+
     WriteText("#HEADER");
     WriteLine();
     WriteText(header.tagNo);
@@ -333,15 +346,8 @@ void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::con
         WriteLine();
         WriteValue(param.channel);
         WriteLine();
-        for (const ParamEntry& entry : param.entries) {
-            WriteValue(entry.name);
-            if (m_options.localeDate && EqualsNoCaseAscii(entry.name.Text(), "DATE FORMAT"))
-                WriteText("Default");
-            else
-                WriteValue(entry.value);
-            WriteValue(entry.unit);
-            WriteLine();
-        }
+        for (const ParamEntry& entry : param.entries)
+            writeEntry(entry);
         writeExtra(param.extraLines);
     }
 
@@ -349,12 +355,8 @@ void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::con
     WriteLine();
     WriteText("COMMON");
     WriteLine();
-    for (const ParamEntry& entry : common.entries) {
-        WriteValue(entry.name);
-        WriteValue(entry.value);
-        WriteValue(entry.unit);
-        WriteLine();
-    }
+    for (const ParamEntry& entry : common.entries)
+        writeEntry(entry);
     writeExtra(common.extraLines);
 
     WriteText("#Data");

@@ -142,6 +142,50 @@ TEST_F(DravlogExport, CommandLineMistakesShowTheUsage)
               std::string::npos);
 }
 
+// A separator that is not one character, or one that ends a line or opens a
+// quoted field, gives a file no program reads back as the fields it holds.
+TEST_F(DravlogExport, UnusableSeparatorsAreRefused)
+{
+    const std::string rule = "one character other than a line feed, a carriage return or a "
+                             "double quote";
+    for (const std::string& separator :
+         {std::string(), std::string("\n"), std::string("\r"), std::string("\""), std::string(";;"),
+          std::string("\r\n"), std::string(100000, ';')}) {
+        const ToolResult r = Run({"in.log", "out.csv", "--sep", separator});
+        EXPECT_EQ(r.status, 2) << separator.size();
+        EXPECT_NE(r.err.find("--sep takes " + rule), std::string::npos) << r.err.substr(0, 200);
+        EXPECT_LT(r.err.size(), 4096u) << "the value is not repeated";
+        EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "out.csv"));
+    }
+
+    // From the store (a hand-edited settings file) it is refused as well.
+    for (const char* stored : {"", "ab", "\""}) {
+        cfg::export_field_sep.Write(stored);
+        m_settings.Flush();
+        const ToolResult r = Run({"in.log", "out.csv"});
+        EXPECT_EQ(r.status, 2) << stored;
+        EXPECT_NE(r.err.find("The field separator in the export settings cannot be used"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "out.csv"));
+        // A good one on the command line is taken instead of it.
+        EXPECT_EQ(Run({"in.log", "out.csv", "--sep", "|"}).status, 0) << stored;
+        std::filesystem::remove(m_dir.Path() / "out.csv");
+    }
+
+    // One character of more than one byte is one character.
+    const ToolResult r = Run({"in.log", "out.csv", "--sep", "\u00a7"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(m_dir.Path() / "out.csv").find("Product\u00a7A100"), std::string::npos);
+
+    // The program's own export refuses one whatever it came from.
+    LogCapture log;
+    EXPECT_FALSE(ExportLogFile(m_dir.File("direct.csv"), LoadList(m_dir.File("in.log")),
+                               ExportWriterOptions("", 0, 0, 0)));
+    EXPECT_EQ(log.messages, std::vector<wxString>{SeparatorRule()});
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "direct.csv"));
+}
+
 // What a German user gets with the default dialect and the comma separator:
 // numbers with decimal commas, which the comma separator forces into quotes,
 // German dates and the texts of the German catalogue.

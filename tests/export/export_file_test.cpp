@@ -115,14 +115,15 @@ TEST_F(ExportFile, FileDialectWritesEveryDataSetWithItsTimeStamps)
     ExpectEndLine(text, ",");
 }
 
-TEST_F(ExportFile, LocaleDatesEverywhereAndDefaultForTheChannelsDateFormat)
+TEST_F(ExportFile, LocaleDatesEverywhereAndDefaultForEveryDateFormat)
 {
     // The process runs in the C locale here, whose date notation is month first.
     const std::vector<std::string> lines = CrlfLines(Export(ExportWriterOptions(",", 1, 0, 1)));
     ASSERT_EQ(lines.size(), 38u);
     EXPECT_EQ(lines[1], "T01,Site \"7\",03/05/09,14:20:00");
     EXPECT_EQ(lines[8], "DATE FORMAT,Default,");
-    EXPECT_EQ(lines[12], "DATE FORMAT,dd/mm/yy,") << "the common block keeps its value";
+    EXPECT_EQ(lines[12], "DATE FORMAT,Default,") << "the common block's too";
+    EXPECT_EQ(lines[30], "DATE FORMAT,Default,");
     EXPECT_EQ(lines[14], "START,03/05/09,14:20:00");
     EXPECT_EQ(lines[16], "03/05/09 14:20:00.000,12.5,100.2");
     EXPECT_EQ(lines[19], "STOP,03/05/09,14:20:01");

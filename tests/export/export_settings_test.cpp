@@ -75,6 +75,41 @@ TEST(ExportSettings, EverySeparatorSurvivesTheStoreFile)
     }
 }
 
+TEST(ExportSettings, UsableSeparators)
+{
+    struct Case
+    {
+        wxString separator;
+        bool usable;
+    } const cases[] = {
+        {",", true},
+        {"\t", true},
+        {" ", true},
+        {";", true},
+        {wxString::FromUTF8("\xc2\xa7"), true}, // one character, two bytes
+        {"", false},
+        {"\n", false},
+        {"\r", false},
+        {"\"", false},
+        {wxString(wxUniChar(0)), false},
+        {";;", false},
+        {"Enter other character...", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsUsableSeparator(c.separator), c.usable) << c.separator.utf8_string();
+
+    // An unusable stored separator gives way to the layers below it.
+    SettingsScope settings;
+    cfg::export_field_sep.Write("ab");
+    EXPECT_EQ(UsableSeparatorSetting(), ",");
+    const std::string ini = "export_field_sep=;\n";
+    SetInstallSettings(ParseInstallSettings(ini.data(), ini.size()));
+    EXPECT_EQ(UsableSeparatorSetting(), ";");
+    cfg::export_field_sep.Write("|");
+    EXPECT_EQ(UsableSeparatorSetting(), "|");
+    SetInstallSettings(nullptr);
+}
+
 TEST(ExportSettings, SeparatorNamesRoundTrip)
 {
     struct Case

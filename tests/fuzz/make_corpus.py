@@ -225,6 +225,8 @@ def main():
     damaged = tagged("T01") + tagged("T02").replace("---,\n", "") + tagged("T03")
     write("second_of_three_damaged.txt", with_end(damaged))
     write("truncated.txt", EXAMPLE.encode()[:-30])
+    # Whole data sets, the end line lost (a download that stopped after them).
+    write("end_line_missing.txt", (tagged("T01") + tagged("T02")).encode())
     write("checksum_failed.txt", with_end(EXAMPLE).replace(b"12.5", b"12.6"))
     write("only_end.txt", b"#END\n")
     write("end_without_checksum.txt", EXAMPLE.encode() + b"#END\n")

@@ -12,6 +12,8 @@
 #include "export_command.h"
 #include "export_opt_dlg.h"
 #include "export_opts.h"
+#include "export_settings.h"
+#include "log_capture.h"
 #include "main_frame.h"
 #include "user_settings.h"
 
@@ -80,7 +82,7 @@ TEST_F(ExportControlsTest, ShowAndStoreEverySeparator)
         {"\t", "Tab", false},
         {" ", "Space", false},
         {";", ";", true},
-        {"Enter other character...", "Enter other character...", true},
+        {"|", "|", true},
     };
     ControlsDialog controls;
     ExportOpts opts(controls.dialog);
@@ -128,14 +130,69 @@ TEST_F(ExportControlsTest, ChoosingTheLastSeparatorEntryLetsTheUserType)
 
     controls.Select(opts, 3);
     EXPECT_TRUE(controls.combo->IsEditable());
-    // Confirmed without typing: the entry's text is the separator.
-    opts.SaveExportSettings();
-    EXPECT_EQ(cfg::export_field_sep.Read(), "Enter other character...");
+    controls.combo->SetValue(";");
+    EXPECT_TRUE(opts.SaveExportSettings());
+    EXPECT_EQ(cfg::export_field_sep.Read(), ";");
 
     controls.Select(opts, 1);
     EXPECT_FALSE(controls.combo->IsEditable());
-    opts.SaveExportSettings();
+    EXPECT_TRUE(opts.SaveExportSettings());
     EXPECT_EQ(cfg::export_field_sep.Read(), "\t");
+}
+
+// The entry's own text was never a separator: confirmed without typing, the
+// separator in effect stays, and the user is told.
+TEST_F(ExportControlsTest, LastEntryConfirmedWithoutTypingKeepsThePreviousSeparator)
+{
+    ControlsDialog controls;
+    ExportOpts opts(controls.dialog);
+    for (const char* previous : {";", "\t"}) {
+        cfg::export_field_sep.Write(previous);
+        opts.LoadExportSettings(false);
+        controls.Select(opts, 3);
+        controls.choices[0]->SetSelection(1);
+        LogCapture log;
+        EXPECT_TRUE(opts.SaveExportSettings());
+        EXPECT_EQ(cfg::export_field_sep.Read(), previous);
+        EXPECT_EQ(cfg::export_decimal.Read(), 1) << "the other settings are stored";
+        EXPECT_EQ(log.messages, std::vector<wxString>{wxString::Format(
+                                    "No separator was typed: the previous separator, %s, is kept.",
+                                    SeparatorDisplayName(previous))});
+        EXPECT_EQ(controls.combo->GetValue(), SeparatorDisplayName(previous));
+    }
+}
+
+// Typed text that no export can use is refused and nothing is stored; a
+// stored one (an edited settings file) is not shown as the separator.
+TEST_F(ExportControlsTest, UnusableSeparatorsAreRefused)
+{
+    ControlsDialog controls;
+    ExportOpts opts(controls.dialog);
+    cfg::export_field_sep.Write(";");
+    cfg::export_decimal.Write(0);
+    opts.LoadExportSettings(false);
+    for (const char* typed : {"", "\"", ";;", "a\nb"}) {
+        controls.Select(opts, 3);
+        controls.combo->SetValue(typed);
+        controls.choices[0]->SetSelection(1);
+        LogCapture log;
+        EXPECT_FALSE(opts.SaveExportSettings()) << typed;
+        EXPECT_EQ(log.messages, std::vector<wxString>{SeparatorRule()}) << typed;
+        EXPECT_EQ(cfg::export_field_sep.Read(), ";") << typed;
+        EXPECT_EQ(cfg::export_decimal.Read(), 0) << "nothing is stored";
+    }
+
+    for (const char* stored : {"Enter other character...", "ab", ""}) {
+        cfg::export_field_sep.Write(stored);
+        LogCapture log;
+        opts.LoadExportSettings(false);
+        EXPECT_EQ(controls.combo->GetValue(), "CSV (Comma)") << stored;
+        EXPECT_FALSE(controls.combo->IsEditable());
+        ASSERT_EQ(log.messages.size(), 1u) << stored;
+        EXPECT_EQ(log.levels[0], wxLOG_Warning);
+        EXPECT_TRUE(opts.SaveExportSettings());
+        EXPECT_EQ(cfg::export_field_sep.Read(), ",") << "the file is mended on Save";
+    }
 }
 
 TEST_F(ExportControlsTest, ReadOnlySeparatorBoxTakesItsParentsBackground)
@@ -216,6 +273,50 @@ TEST_F(ShellTest, ExportOptionsDialogStoresOnSaveOnly)
     EXPECT_EQ(cfg::export_dateformat.Read(), 0);
     EXPECT_EQ(cfg::export_language.Read(), 1);
     EXPECT_TRUE(UserSettings()->HasEntry("export_dateformat")) << "all four are written";
+}
+
+// The dialog itself: choosing "Enter other character..." and pressing Save
+// without typing closes it with the previous separator; a refused one keeps
+// it open until the user types one that can be used.
+TEST_F(ShellTest, ExportOptionsDialogChecksTheSeparatorOnSave)
+{
+    ASSERT_TRUE(Start());
+    cfg::export_field_sep.Write(";");
+    auto pickOther = [](ExportOptDlg& dialog) {
+        auto* combo = XRCCTRL(dialog, "combo_fieldsep", wxComboBox);
+        const int last = int(combo->GetCount()) - 1;
+        combo->SetSelection(last);
+        wxCommandEvent picked(wxEVT_COMBOBOX, combo->GetId());
+        picked.SetEventObject(combo);
+        picked.SetInt(last);
+        combo->GetEventHandler()->ProcessEvent(picked);
+        return combo;
+    };
+
+    LogCapture log;
+    EXPECT_EQ(RunOptionsDialog([&](ExportOptDlg& d) {
+                  EXPECT_EQ(pickOther(d)->GetValue(), "Enter other character...");
+                  Click(d, wxID_SAVE);
+              }),
+              wxID_SAVE);
+    EXPECT_EQ(cfg::export_field_sep.Read(), ";");
+    EXPECT_EQ(log.messages,
+              std::vector<wxString>{"No separator was typed: the previous separator, ;, is kept."});
+
+    log.messages.clear();
+    bool stayedOpen = false;
+    EXPECT_EQ(RunOptionsDialog([&](ExportOptDlg& d) {
+                  wxComboBox* combo = pickOther(d);
+                  combo->SetValue(";;");
+                  Click(d, wxID_SAVE);
+                  stayedOpen = d.IsModal();
+                  combo->SetValue("|");
+                  Click(d, wxID_SAVE);
+              }),
+              wxID_SAVE);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(log.messages, std::vector<wxString>{SeparatorRule()});
+    EXPECT_EQ(cfg::export_field_sep.Read(), "|");
 }
 
 TEST(ExportFileName, TypedNameGetsTheChosenFiltersExtension)

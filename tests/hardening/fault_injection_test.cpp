@@ -171,7 +171,10 @@ TEST(FaultInjection, ReadErrorAnywhereFailsTheLoadWithoutAMessage)
     }
 }
 
-TEST(FaultInjection, CompressedFileCutOrDamagedOnDiskDoesNotOpen)
+// Damaged compressed data may inflate to garbage just before the damage, so
+// such a file does not open; data that merely stops opens what came whole
+// before the cut and says that the file was cut.
+TEST(FaultInjection, CompressedFileDamagedOnDiskDoesNotOpenAndOneCutSaysSo)
 {
     TempDir tmp;
     const std::string packed = GzipOf(SmallLogFile());
@@ -188,8 +191,9 @@ TEST(FaultInjection, CompressedFileCutOrDamagedOnDiskDoesNotOpen)
         LogCapture log;
         ChanSetListPtr list;
         int openError = 0;
-        EXPECT_FALSE(LoadLogFile(tmp.File("data.gz"), list, &openError));
+        const bool cut = bytes.size() < packed.size();
+        EXPECT_EQ(LoadLogFile(tmp.File("data.gz"), list, &openError), cut);
         EXPECT_EQ(openError, 0);
-        EXPECT_TRUE(log.messages.empty());
+        EXPECT_EQ(log.messages.empty(), !cut);
     }
 }

@@ -253,14 +253,15 @@ TEST(LoadLogFile, LargeGzipFileLoads)
 
     // Damage near the end: the load fails, and what was parsed before stays in
     // the list the document was given.
-    const std::string packed = ReadBytes(dir.Path() / "big.log");
-    WriteBytes(dir.Path() / "cut.log", packed.substr(0, packed.size() * 3 / 4));
-    const Loaded cut = Load(dir.File("cut.log"));
-    EXPECT_FALSE(cut.ok);
-    EXPECT_TRUE(cut.errors.empty());
-    ASSERT_TRUE(cut.list);
-    EXPECT_GT(cut.list->size(), 0u);
-    EXPECT_LT(cut.list->size(), 300u);
+    std::string packed = ReadBytes(dir.Path() / "big.log");
+    packed[packed.size() * 3 / 4] ^= 0x55;
+    WriteBytes(dir.Path() / "bad.log", packed);
+    const Loaded bad = Load(dir.File("bad.log"));
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.errors.empty());
+    ASSERT_TRUE(bad.list);
+    EXPECT_GT(bad.list->size(), 0u);
+    EXPECT_LT(bad.list->size(), 300u);
 }
 
 TEST(LoadLogFile, LargeTablesLoadFromPlainAndCompressedFiles)
@@ -339,11 +340,6 @@ TEST(LoadLogFile, DamagedCompressedDataIsAReadError)
     } cases[] = {
         {body, "a byte of the compressed data changed"},
         {crc, "the data check of the gzip trailer changed"},
-        {packed.substr(0, packed.size() / 2), "cut off in the middle"},
-        {packed.substr(0, packed.size() - 1), "last byte missing"},
-        {packed.substr(0, packed.size() - 8), "trailer missing"},
-        {packed.substr(0, 2), "only the signature"},
-        {packed.substr(0, 10), "only the gzip header"},
         {exactPacked.substr(0, exactPacked.size() - 4) + "\x7f\x7f\x7f\x7f",
          "length check changed after a text of a whole number of buffers"},
         {[&] {
@@ -367,20 +363,88 @@ TEST(LoadLogFile, DamagedCompressedDataIsAReadError)
     EXPECT_TRUE(good.errors.empty());
 }
 
-// FAULT (cut-off gzip trailer not detected): when the uncompressed text is a
-// whole number of 4096-byte reader buffers, the parser meets the end line
-// without asking for more data, so a file whose gzip trailer was cut off is
-// loaded as if intact. The same cut on a text of any other length is a read
-// error. Cut-off compressed data must make the load fail whatever its length.
-TEST(LoadLogFile, CutOffTrailerIsAReadErrorWhateverTheTextLength)
+// Every byte inflated before a cut is sound: compressed data that merely
+// stops early loads what was whole before the cut, as a plain file cut at the
+// same place does, and says that it was cut.
+TEST(LoadLogFile, CutOffCompressedDataKeepsTheDataSetsBeforeTheCut)
+{
+    VendorScope vendor("Acme");
+    TempDir dir;
+    const wxString name = dir.File("cut.log");
+    const wxString recovered = "Errors were detected in '" + name +
+                               "'. The valid data sets have been recovered. Please contact Acme "
+                               "technical support if you require further assistance recovering "
+                               "data from this file.";
+    const wxString none = "Errors were detected in '" + name +
+                          "'. No valid data sets were found. Please contact Acme technical "
+                          "support if you require further assistance recovering data from "
+                          "this file.";
+    const wxString afterEnd = "The compressed data of '" + name +
+                              "' ends early: the file was cut short after its end line.";
+    const std::string three = kExample + Tagged("T02") + Tagged("T03");
+    const std::string packed = Gzip(WithEnd(three));
+    // Deflate holds back what it has not yet coded: a cut keeps less than the
+    // text up to it. Flushed members make each data set end at a known byte.
+    const std::string flushed = Gzip(kExample) + Gzip(Tagged("T02")) + Gzip(Tagged("T03"));
+    const size_t two = Gzip(kExample).size() + Gzip(Tagged("T02")).size();
+    struct Case
+    {
+        std::string bytes;
+        std::vector<wxString> tags;
+        std::vector<wxString> errors; // unwrapped
+        const char* why;
+    } const cases[] = {
+        {packed.substr(0, packed.size() - 8),
+         {"T01", "T02", "T03"},
+         {afterEnd, recovered},
+         "the trailer missing"},
+        {packed.substr(0, packed.size() - 1),
+         {"T01", "T02", "T03"},
+         {afterEnd, recovered},
+         "the last byte missing"},
+        // How much of the third data set inflates before the cut is zlib's.
+        {flushed.substr(0, two + 30),
+         {"T01", "T02"},
+         {"file truncated at line 4", recovered},
+         "cut inside the third data set"},
+        {flushed.substr(0, two),
+         {"T01", "T02"},
+         {"file truncated at line 43", recovered},
+         "whole members up to the second data set: only the end line is missing"},
+        {packed.substr(0, 2), {}, {"file truncated at line 1", none}, "only the signature"},
+        {packed.substr(0, 10), {}, {"file truncated at line 1", none}, "only the gzip header"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir.Path() / "cut.log", c.bytes);
+        const Loaded out = Load(name);
+        ASSERT_TRUE(out.ok) << c.why;
+        EXPECT_EQ(Tags(*out.list), c.tags) << c.why;
+        std::vector<wxString> unwrapped;
+        for (wxString message : out.errors) {
+            message.Replace("\n", " ");
+            unwrapped.push_back(message.Trim());
+        }
+        ASSERT_EQ(unwrapped.size(), c.errors.size())
+            << c.why << ": " << ::testing::PrintToString(out.errors);
+        EXPECT_TRUE(unwrapped[0].StartsWith(c.errors[0])) << c.why << ": " << unwrapped[0];
+        EXPECT_EQ(unwrapped[1], c.errors[1]) << c.why;
+    }
+}
+
+// When the uncompressed text is a whole number of 4096-byte reader buffers,
+// the parser meets the end line without asking for more data; a cut-off
+// trailer must be noticed all the same.
+TEST(LoadLogFile, CutOffTrailerIsReportedWhateverTheTextLength)
 {
     TempDir dir;
     for (size_t size : {8191u, 8192u, 8193u, 4096u}) {
         const std::string packed = Gzip(LogOfSize(size));
         WriteBytes(dir.Path() / "cut.log", packed.substr(0, packed.size() - 8));
         const Loaded out = Load(dir.File("cut.log"));
-        EXPECT_FALSE(out.ok) << "text of " << size << " bytes, trailer cut off";
-        EXPECT_TRUE(out.errors.empty()) << size;
+        ASSERT_TRUE(out.ok) << size;
+        EXPECT_EQ(out.list->size(), 1u) << size;
+        ASSERT_EQ(out.errors.size(), 2u) << "text of " << size << " bytes, trailer cut off";
+        EXPECT_TRUE(out.errors[0].StartsWith("The compressed data of '")) << out.errors[0];
     }
 }
 

@@ -316,17 +316,60 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{WithStrayLine(kStrict), "parse error line 16 character 1, #Data expected",
                     "strict: unrecognised lines are not collected"}));
 
-TEST(Parser, CutOffFileIsTruncation)
+// A data set is whole once its STOP line checked out: only the end line, or
+// lines that may follow a data set, are lost when the input stops after it.
+TEST(Parser, CutOffFileKeepsTheDataSetsCompleteBeforeTheCut)
 {
-    const ParseOutcome out = ParseText(kExample); // no end line
-    EXPECT_EQ(out.errors, Errors{"file truncated at line 22"});
-    EXPECT_TRUE(out.list.empty());
-
-    const ParseOutcome second = ParseText(kExample + Tagged("T02").substr(0, 60));
-    EXPECT_EQ(Tags(second.list), std::vector<wxString>{"T01"})
-        << "complete data sets before the cut are kept";
-    ASSERT_EQ(second.errors.size(), 1u);
-    EXPECT_EQ(second.errors[0].rfind("file truncated at line ", 0), 0u) << second.errors[0];
+    const std::string noStop = Replace(kExample, "STOP, 05/03/09, 14:20:10\n", "");
+    const std::string rowShort = Replace(kExample, "14:20:10", "14:20:20");
+    struct Case
+    {
+        std::string text;
+        std::vector<wxString> tags;
+        Errors errors;
+        const char* why;
+    } const cases[] = {
+        {kExample, {"T01"}, {"file truncated at line 22"}, "the input stops after STOP"},
+        {kExample + "note\n",
+         {"T01"},
+         {"file truncated at line 23"},
+         "it stops among the lines after STOP"},
+        {kExample + Tagged("T02"),
+         {"T01", "T02"},
+         {"file truncated at line 43"},
+         "the second data set is whole too"},
+        {kExample + Tagged("T02").substr(0, 60),
+         {"T01"},
+         {"file truncated at line 24"},
+         "the data set begun after it is lost"},
+        {kExample.substr(0, kExample.size() - 1),
+         {},
+         {"file truncated at line 21"},
+         "the STOP line has no line feed: it was not read"},
+        {noStop, {}, {"file truncated at line 21"}, "no STOP line: the rows cannot be checked"},
+        {rowShort,
+         {},
+         {"2 data rows found in #Data section line 16, 3 expected (START, 05/03/09, 14:20:00 "
+          "STOP, 05/03/09, 14:20:20 INTERVAL 10)",
+          "file truncated at line 22"},
+         "a STOP line that does not check out"},
+        {Replace(kStrict, "STOP, 05/03/09, 14:20:10", "STOP, 05/03/09, 14:20:10, x"),
+         {},
+         {"parse error line 21 character 25, too many fields", "file truncated at line 22"},
+         "strict: a STOP line with a field over fails before the input is read on"},
+    };
+    for (const Case& c : cases) {
+        const ParseOutcome out = ParseText(c.text);
+        EXPECT_EQ(Tags(out.list), c.tags) << c.why;
+        EXPECT_EQ(out.errors, c.errors) << c.why;
+    }
+    // What the kept data set holds is what it would hold with its end line.
+    const ParseOutcome cut = ParseText(kExample + "note\n");
+    const ParseOutcome whole = ParseText(WithEnd(kExample + "note\n"));
+    ASSERT_EQ(cut.list.size(), 1u);
+    ASSERT_EQ(whole.list.size(), 1u);
+    EXPECT_EQ(cut.list[0].second->data->rows, 2u);
+    EXPECT_EQ(cut.list[0].second->data->extraLines, whole.list[0].second->data->extraLines);
 }
 
 TEST(Parser, SoftwareRevisionBelowTwoIsCompatAndStrict)

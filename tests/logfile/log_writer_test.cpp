@@ -184,7 +184,9 @@ TEST(LogWriter, ExportModeStampsEachRow)
     }
 }
 
-TEST(LogWriter, LocaleDatesReplaceOnlyTheChannelDateFormat)
+// Dates in the user's notation follow none of the logged formats, so no DATE
+// FORMAT line may name one: read back, 5 March would become 3 May.
+TEST(LogWriter, LocaleDatesSetEveryDateFormatToDefault)
 {
     const std::string text =
         Replace(kExample, "UNITS, m3/h,\n", "UNITS, m3/h,\nDate Format, dd/mm/yy, x\n");
@@ -195,9 +197,21 @@ TEST(LogWriter, LocaleDatesReplaceOnlyTheChannelDateFormat)
     // The classic locale writes "%x" month first.
     EXPECT_EQ(lines[1], "T01,Site 7,03/05/09,14:20:00");
     EXPECT_EQ(lines[11], "Date Format,Default,x");
-    EXPECT_EQ(lines[15], "DATE FORMAT,dd/mm/yy,") << "the common block keeps its value";
+    EXPECT_EQ(lines[15], "DATE FORMAT,Default,") << "the common block's too";
     EXPECT_EQ(lines[17], "START,03/05/09,14:20:00");
     EXPECT_EQ(lines[21], "STOP,03/05/09,14:20:10");
+
+    // Compat files keep the common lines in the channel block; they are the
+    // common record's all the same.
+    const std::string compat =
+        Replace(Replace(kExample, "SW, 3.10", "SW, 1.50"), "#PARAMETER\nCOMMON\n", "");
+    const std::string written = Write(ListOf(compat), options);
+    EXPECT_EQ(written.find("dd/mm/yy"), std::string::npos) << written;
+    EXPECT_NE(written.find("DATE FORMAT,Default,"), std::string::npos) << written;
+
+    options.localeDate = false;
+    EXPECT_EQ(Lines(Write(ListOf(text), options))[15], "DATE FORMAT,dd/mm/yy,")
+        << "the file's own dates keep their format";
 }
 
 TEST(LogWriter, ExportTranslatesTextsAndReformatsNumbers)
