@@ -318,6 +318,11 @@ void PlotCtrl::Fit()
 
 void PlotCtrl::UpdateAll()
 {
+    UpdateView(false);
+}
+
+void PlotCtrl::UpdateView(bool keepValues)
+{
     if (!HasWindow())
         return;
     if (UpdateBBox() && !IsFrozen()) {
@@ -329,8 +334,14 @@ void PlotCtrl::UpdateAll()
         SetScrollbars(1, 1, W, H, x, v, true);
         const int h2 = GetClientSize().y;
         if (h2 != h) {
+            // The position v + h - h2 is the one that matches posY at the
+            // new height. Moving posY instead keeps the picture in place, so
+            // the point under a zoom's anchor stays; but a zoom of the time
+            // alone must not shift the values (value 0 and the time labels
+            // would slide under the new scrollbar).
             SetScrollbars(1, 1, W, H, x, v + h - h2, true);
-            m_posY = double(H - h2 - v) / m_scaleY + m_minY;
+            if (!keepValues)
+                m_posY = double(H - h2 - v) / m_scaleY + m_minY;
         }
     }
     Refresh(false);
@@ -381,13 +392,14 @@ bool PlotCtrl::ZoomBy(double steps, bool control, bool shift, const wxPoint* anc
         b = clientH - m_marginBottom - anchor->y;
     }
     double scaleX = m_scaleX, posX = m_posX, scaleY = m_scaleY, posY = m_posY;
+    const bool zoomValues = shift || !control;
     if (control || !shift) {
         scaleX = m_scaleX * f;
         if (!(scaleX <= kScaleLimitHigh && scaleX >= kScaleLimitLow))
             return false;
         posX = m_posX + a / m_scaleX - a / scaleX;
     }
-    if (shift || !control) {
+    if (zoomValues) {
         scaleY = m_scaleY * f;
         if (!(scaleY <= kScaleLimitHigh && scaleY >= kScaleLimitLow))
             return false;
@@ -397,7 +409,7 @@ bool PlotCtrl::ZoomBy(double steps, bool control, bool shift, const wxPoint* anc
     m_posX = posX;
     m_scaleY = scaleY;
     m_posY = posY;
-    UpdateAll();
+    UpdateView(!zoomValues);
     return true;
 }
 

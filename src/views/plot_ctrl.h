@@ -114,6 +114,9 @@ protected:
 private:
     void Init();
     void FitOn(wxDC& dc);
+    /// UpdateAll(); with `keepValues` a scrollbar that comes or goes leaves
+    /// the value axis as it is instead of the picture on the screen.
+    void UpdateView(bool keepValues);
     void OnCreate(wxWindowCreateEvent& event);
     void OnScroll(wxScrollWinEvent& event);
     void OnLeftDown(wxMouseEvent& event);

@@ -85,6 +85,44 @@ TEST(GraphZoom, TheAnchorStaysInPlace)
     EXPECT_DOUBLE_EQ(g->GetPosY(), bottom);
 }
 
+TEST(GraphZoom, TimeOnlyWheelKeepsTheValueAxisAndTheTimeLabels)
+{
+    GraphWindow window;
+    // Values from 0 up: after fitting, the time axis and its labels sit at
+    // the bottom of the window.
+    window.Show(MakeSet({Ramp(500, 0, 50)}, 1.0, kStart));
+    PlotCtrl* g = window.Graph();
+    const double posY = g->GetPosY(), scaleY = g->GetScaleY(), scaleX = g->GetScaleX();
+    auto wheel = [&](bool control, bool shift) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetPosition(wxPoint(400, 300));
+        event.m_wheelRotation = 120;
+        event.m_wheelDelta = 120;
+        event.SetControlDown(control);
+        event.SetShiftDown(shift);
+        event.SetEventObject(g);
+        g->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+    };
+    for (int notch = 0; notch < 4; ++notch) {
+        wheel(true, false);
+        SCOPED_TRACE(notch);
+        EXPECT_GT(g->GetScaleX(), scaleX);
+        EXPECT_EQ(g->GetScaleY(), scaleY);
+        // Value 0 stays at the bottom of the plot area, whose height the
+        // horizontal scrollbar shortened: its labels stay in the window.
+        EXPECT_EQ(g->GetPosY(), posY) << "the scrollbar that appeared must not move the values";
+    }
+    // The scrollbars agree with the view: scrolling by nothing changes nothing.
+    wxScrollWinEvent scroll(wxEVT_SCROLLWIN_THUMBRELEASE, g->GetScrollPos(wxVERTICAL), wxVERTICAL);
+    scroll.SetEventObject(g);
+    g->GetEventHandler()->ProcessEvent(scroll);
+    EXPECT_NEAR(g->GetPosY(), posY, 1.0 / scaleY);
+    // Shift alone still zooms the values only.
+    wheel(false, true);
+    EXPECT_GT(g->GetScaleY(), scaleY);
+}
+
 TEST(GraphZoom, LimitsAbandonTheWholeStep)
 {
     PlotCtrl g;
