@@ -135,6 +135,14 @@ const wxPen& PlotCtrl::PenFor(int index) const
     return m_pens[size_t(((index % n) + n) % n)];
 }
 
+wxRect PlotCtrl::PlotArea() const
+{
+    // The row of the origin belongs to it: a fitted graph puts the bottom
+    // of its box there.
+    const int height = m_scrY - m_marginBottom;
+    return wxRect(0, -height, std::max(0, m_scrX - m_marginLeft), std::max(0, height + 1));
+}
+
 int PlotCtrl::AxisCumWidth(int position) const
 {
     if (position < 0 || size_t(position) >= m_axisCumWidths.size())

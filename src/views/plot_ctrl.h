@@ -86,6 +86,10 @@ public:
     /// on `dc`, as printing does; the window is not touched.
     void FitTo(wxDC& dc, const wxSize& size);
 
+    /// Where series are drawn, relative to the drawing origin: right of the
+    /// value axes and above the time labels' band, up to the window's top
+    /// and right edges (those margins only keep room for scrollbars).
+    wxRect PlotArea() const;
     int LeftMargin() const { return m_marginLeft; }
     int BottomMargin() const { return m_marginBottom; }
     int RightMargin() const { return m_marginRight; }
