@@ -25,6 +25,9 @@ namespace {
 
 constexpr double kScaleLimitHigh = 1e10;
 constexpr double kScaleLimitLow = 1e-10;
+/// Device-independent pixels around the mouse in which the read-out looks
+/// for a point.
+constexpr int kReadOutRadius = 8;
 
 /// A pixel count for the scrollbars; views zoomed far in would overflow.
 int ClampPixels(double v)
@@ -563,7 +566,9 @@ void PlotCtrl::OnKeyUp(wxKeyEvent& event)
 
 wxString PlotCtrl::ReadOut(const wxPoint& mouse)
 {
-    double best = 2;
+    // A radius a hand on a mouse or touchpad hits without aiming; the
+    // nearest point within it wins.
+    double best = HasWindow() ? FromDIP(kReadOutRadius) : kReadOutRadius;
     const PlotLayer* hit = nullptr;
     size_t sample = 0;
     for (const PlotLayerPtr& layer : m_series) {

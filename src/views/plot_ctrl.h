@@ -74,8 +74,9 @@ public:
     /// Puts a bitmap and an SVG picture of the graph on the clipboard.
     void PlotCopy();
 
-    /// The status text for the mouse at `mouse` (window pixels): the nearest
-    /// point's time, value and unit, or empty.
+    /// The status text for the mouse at `mouse` (window pixels): the time,
+    /// value and unit of the nearest point within 8 device-independent
+    /// pixels, or empty.
     wxString ReadOut(const wxPoint& mouse);
     /// Draws the layers into `dc` (of the window's size) with the drawing
     /// origin at the plot area's bottom-left corner; no background.

@@ -273,4 +273,40 @@ TEST(GraphSeries, HitTestFindsTheNearestDrawnSample)
     EXPECT_EQ(best, 2);
 }
 
+TEST(GraphSeries, ReadOutWithinAReachableRadius)
+{
+    // A zigzag between 2 and 8: from each low sample both segments rise,
+    // so straight below it the sample itself is the nearest drawn point.
+    std::vector<double> values(30);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = i % 2 ? 8.0 : 2.0;
+    GraphWindow window(wxSize(800, 500));
+    const auto layers = window.Show(MakeSet({values}, 1.0, kStart));
+    PlotCtrl* g = window.Graph();
+    wxString shown = "nothing yet";
+    g->SetStatusTextSink([&](const wxString& text) { shown = text; });
+    const size_t low = 10;
+    const wxPoint sample(int((low * 1000.0 - g->GetPosX()) * g->GetScaleX()) + g->GetOriginX(),
+                         int((g->GetPosY() - layers[0]->Normalised(low)) * g->GetScaleY()) + g->GetOriginY());
+    const struct
+    {
+        const char* why;
+        int below; // pixels below the sample, device-independent
+        bool hit;
+    } cases[] = {
+        {"on the point", 0, true},
+        {"a hand's tremor below", 4, true},
+        {"at the edge of the radius", 7, true},
+        {"well off the line", 12, false},
+    };
+    for (const auto& c : cases) {
+        // Moved there as the mouse moves, through the graph's own handler.
+        wxMouseEvent move(wxEVT_MOTION);
+        move.SetPosition(sample + wxPoint(0, g->FromDIP(c.below)));
+        move.SetEventObject(g);
+        g->GetEventHandler()->ProcessEvent(move);
+        EXPECT_EQ(shown, c.hit ? layers[0]->PointText(low) : wxString()) << c.why;
+    }
+}
+
 } // namespace
