@@ -611,7 +611,7 @@ void PlotCtrl::PlotCopy()
     PutPictureOnClipboard(bitmap, svg);
 }
 
-void PlotCtrl::PrintTo(wxDC& dc, bool colour)
+void PlotCtrl::PrintTo(wxDC& dc, bool colour, const PageHeading& heading)
 {
     const wxSize size = dc.GetSize();
     const long w = size.x, h = size.y;
@@ -634,8 +634,11 @@ void PlotCtrl::PrintTo(wxDC& dc, bool colour)
 
     double sx = 1, sy = 1;
     dc.GetUserScale(&sx, &sy);
+    const int width = int(std::floor((w - rightInset - left) / sx));
+    dc.SetDeviceOrigin(left, top);
+    const int headingHeight = DrawPageHeading(dc, width, heading);
     PlotCtrl print;
-    print.SetScr(int(std::floor((w - rightInset - left) / sx)), int(std::floor((h - bottomInset - top) / sy)));
+    print.SetScr(width, std::max(0, int(std::floor((h - bottomInset - top) / sy)) - headingHeight));
     print.m_layers = m_layers;
     print.m_scales = m_scales;
     print.m_series = m_series;
@@ -645,6 +648,6 @@ void PlotCtrl::PrintTo(wxDC& dc, bool colour)
     print.SetPens(colour);
     print.FitOn(dc);
     dc.SetDeviceOrigin(wxCoord(std::floor(print.m_marginLeft * sx)) + left,
-                       wxCoord(std::floor((print.m_scrY - print.m_marginBottom) * sy)) + top);
+                       wxCoord(std::floor((headingHeight + print.m_scrY - print.m_marginBottom) * sy)) + top);
     print.PlotLayers(dc);
 }

@@ -6,6 +6,7 @@
 // nearest point's time and value in the frame's status bar; copies itself to
 // the clipboard and prints itself onto one page.
 
+#include "page_heading.h"
 #include "plot_window.h"
 #include "status_text_sink.h"
 #include "zoom_cursors.h"
@@ -48,8 +49,8 @@ public:
     /// True while at least one series is visible.
     bool IsPrintable() const;
     /// Draws the whole graph into `dc` inside the stored paper margins, in
-    /// colour or in the four black line styles.
-    void PrintTo(wxDC& dc, bool colour);
+    /// colour or in the four black line styles, below `heading`.
+    void PrintTo(wxDC& dc, bool colour, const PageHeading& heading = PageHeading());
 
     void ClearPlot();
     void SetTimeScale(const TimeScalePtr& scale);
