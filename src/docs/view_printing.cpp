@@ -4,6 +4,7 @@
 #include "doc_manager.h"
 #include "plot_ctrl.h"
 #include "printer.h"
+#include "translate.h"
 
 // Printing of the graph page's graph.
 
@@ -23,6 +24,28 @@ bool PrintInColour(wxDC& dc)
     // settings would print.
     DocManager* manager = DocManager::Get();
     return manager ? manager->PrintDialogData().GetPrintData().GetColour() : true;
+}
+
+/// What the printed page says it shows: the file, the data set and its
+/// channel with the time it covers, and when it was printed.
+PageHeading HeadingOf(const DravDataView& view)
+{
+    PageHeading heading;
+    const wxString file = view.GetDocument() ? view.GetDocument()->GetUserReadableName() : wxString();
+    const ChanSetPtr& set = view.Current();
+    if (set && set->param && set->data) {
+        const MeasurementData& data = *set->data;
+        // A file cut short may lack its stop time; its last row has one.
+        const wxDateTime stop =
+            data.stop.IsValid() || data.rows == 0 ? data.stop : RowTime(data, data.rows - 1);
+        const auto when = [](const wxDateTime& t) { return t.IsValid() ? t.Format("%x %H:%M:%S") : wxString("?"); };
+        heading.title = wxString::Format(Tr("%s, data set %d, channel %s, %s to %s"), file, view.CurrentNumber(),
+                                         set->param->channel.Display(true, true), when(data.start), when(stop));
+    } else {
+        heading.title = file;
+    }
+    heading.printed = wxString::Format(Tr("Printed %s"), wxDateTime::Now().Format("%x %H:%M"));
+    return heading;
 }
 
 } // namespace
@@ -46,5 +69,5 @@ void DravDataView::OnDraw(wxDC* dc)
     PlotCtrl* graph = Book() ? Book()->Graph() : nullptr;
     if (!dc || !graph)
         return;
-    graph->PrintTo(*dc, PrintInColour(*dc));
+    graph->PrintTo(*dc, PrintInColour(*dc), HeadingOf(*this));
 }

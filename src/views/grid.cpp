@@ -64,6 +64,11 @@ void Grid::BindEvents()
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &Grid::OnRightClick, this);
     Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &Grid::OnRightClick, this);
     Bind(wxEVT_GRID_RANGE_SELECTED, &Grid::OnRangeSelected, this);
+    // The toolkit's grid copies on Ctrl+C by itself, before the menu's
+    // accelerator is looked at, and refuses several whole rows or columns.
+    // A bound handler runs before the grid's own, so the keys copy as the
+    // menu command does. The cell window passes its keys on to the grid.
+    Bind(wxEVT_KEY_DOWN, &Grid::OnKeyDown, this);
 }
 
 GridSelection Grid::Selection() const
@@ -230,6 +235,17 @@ void Grid::OnRightClick(wxGridEvent& event)
     wxMenu menu;
     menu.Append(wxID_COPY);
     PopupContextMenu(menu, event.GetPosition());
+}
+
+void Grid::OnKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (event.GetModifiers() == wxMOD_CONTROL &&
+        (key == 'C' || key == WXK_INSERT || key == WXK_NUMPAD_INSERT)) {
+        Copy();
+        return;
+    }
+    event.Skip();
 }
 
 void Grid::OnRangeSelected(wxGridRangeSelectEvent& event)

@@ -69,6 +69,7 @@ private:
     void OnUpdateSelectAll(wxUpdateUIEvent& event);
     void OnRightClick(wxGridEvent& event);
     void OnRangeSelected(wxGridRangeSelectEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(Grid);
 };

@@ -20,10 +20,19 @@ unsigned OutCode(double x, double y, double xmin, double ymin, double xmax, doub
 
 } // namespace
 
+ClipBox ClipBox::Of(const wxRect& rect, double slack)
+{
+    return {rect.x - slack, rect.y - slack, rect.x + rect.width - 1.0 + slack, rect.y + rect.height - 1.0 + slack};
+}
+
 bool ClipSegment(double& x0, double& y0, double& x1, double& y1, const wxRect& rect)
 {
-    const double xmin = rect.x, ymin = rect.y;
-    const double xmax = rect.x + rect.width - 1.0, ymax = rect.y + rect.height - 1.0;
+    return ClipSegment(x0, y0, x1, y1, ClipBox::Of(rect));
+}
+
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, const ClipBox& box)
+{
+    const double xmin = box.xmin, ymin = box.ymin, xmax = box.xmax, ymax = box.ymax;
     unsigned c0 = OutCode(x0, y0, xmin, ymin, xmax, ymax);
     unsigned c1 = OutCode(x1, y1, xmin, ymin, xmax, ymax);
     // Each pass moves one end onto an edge; four edges bound the passes.

@@ -25,6 +25,9 @@ namespace {
 
 constexpr double kScaleLimitHigh = 1e10;
 constexpr double kScaleLimitLow = 1e-10;
+/// Device-independent pixels around the mouse in which the read-out looks
+/// for a point.
+constexpr int kReadOutRadius = 8;
 
 /// A pixel count for the scrollbars; views zoomed far in would overflow.
 int ClampPixels(double v)
@@ -133,6 +136,14 @@ const wxPen& PlotCtrl::PenFor(int index) const
         return *wxBLACK_PEN;
     const int n = int(m_pens.size());
     return m_pens[size_t(((index % n) + n) % n)];
+}
+
+wxRect PlotCtrl::PlotArea() const
+{
+    // The row of the origin belongs to it: a fitted graph puts the bottom
+    // of its box there.
+    const int height = m_scrY - m_marginBottom;
+    return wxRect(0, -height, std::max(0, m_scrX - m_marginLeft), std::max(0, height + 1));
 }
 
 int PlotCtrl::AxisCumWidth(int position) const
@@ -318,6 +329,11 @@ void PlotCtrl::Fit()
 
 void PlotCtrl::UpdateAll()
 {
+    UpdateView(false);
+}
+
+void PlotCtrl::UpdateView(bool keepValues)
+{
     if (!HasWindow())
         return;
     if (UpdateBBox() && !IsFrozen()) {
@@ -329,8 +345,14 @@ void PlotCtrl::UpdateAll()
         SetScrollbars(1, 1, W, H, x, v, true);
         const int h2 = GetClientSize().y;
         if (h2 != h) {
+            // The position v + h - h2 is the one that matches posY at the
+            // new height. Moving posY instead keeps the picture in place, so
+            // the point under a zoom's anchor stays; but a zoom of the time
+            // alone must not shift the values (value 0 and the time labels
+            // would slide under the new scrollbar).
             SetScrollbars(1, 1, W, H, x, v + h - h2, true);
-            m_posY = double(H - h2 - v) / m_scaleY + m_minY;
+            if (!keepValues)
+                m_posY = double(H - h2 - v) / m_scaleY + m_minY;
         }
     }
     Refresh(false);
@@ -381,13 +403,14 @@ bool PlotCtrl::ZoomBy(double steps, bool control, bool shift, const wxPoint* anc
         b = clientH - m_marginBottom - anchor->y;
     }
     double scaleX = m_scaleX, posX = m_posX, scaleY = m_scaleY, posY = m_posY;
+    const bool zoomValues = shift || !control;
     if (control || !shift) {
         scaleX = m_scaleX * f;
         if (!(scaleX <= kScaleLimitHigh && scaleX >= kScaleLimitLow))
             return false;
         posX = m_posX + a / m_scaleX - a / scaleX;
     }
-    if (shift || !control) {
+    if (zoomValues) {
         scaleY = m_scaleY * f;
         if (!(scaleY <= kScaleLimitHigh && scaleY >= kScaleLimitLow))
             return false;
@@ -397,7 +420,7 @@ bool PlotCtrl::ZoomBy(double steps, bool control, bool shift, const wxPoint* anc
     m_posX = posX;
     m_scaleY = scaleY;
     m_posY = posY;
-    UpdateAll();
+    UpdateView(!zoomValues);
     return true;
 }
 
@@ -543,7 +566,9 @@ void PlotCtrl::OnKeyUp(wxKeyEvent& event)
 
 wxString PlotCtrl::ReadOut(const wxPoint& mouse)
 {
-    double best = 2;
+    // A radius a hand on a mouse or touchpad hits without aiming; the
+    // nearest point within it wins.
+    double best = HasWindow() ? FromDIP(kReadOutRadius) : kReadOutRadius;
     const PlotLayer* hit = nullptr;
     size_t sample = 0;
     for (const PlotLayerPtr& layer : m_series) {
@@ -586,7 +611,7 @@ void PlotCtrl::PlotCopy()
     PutPictureOnClipboard(bitmap, svg);
 }
 
-void PlotCtrl::PrintTo(wxDC& dc, bool colour)
+void PlotCtrl::PrintTo(wxDC& dc, bool colour, const PageHeading& heading)
 {
     const wxSize size = dc.GetSize();
     const long w = size.x, h = size.y;
@@ -609,8 +634,11 @@ void PlotCtrl::PrintTo(wxDC& dc, bool colour)
 
     double sx = 1, sy = 1;
     dc.GetUserScale(&sx, &sy);
+    const int width = int(std::floor((w - rightInset - left) / sx));
+    dc.SetDeviceOrigin(left, top);
+    const int headingHeight = DrawPageHeading(dc, width, heading);
     PlotCtrl print;
-    print.SetScr(int(std::floor((w - rightInset - left) / sx)), int(std::floor((h - bottomInset - top) / sy)));
+    print.SetScr(width, std::max(0, int(std::floor((h - bottomInset - top) / sy)) - headingHeight));
     print.m_layers = m_layers;
     print.m_scales = m_scales;
     print.m_series = m_series;
@@ -620,6 +648,6 @@ void PlotCtrl::PrintTo(wxDC& dc, bool colour)
     print.SetPens(colour);
     print.FitOn(dc);
     dc.SetDeviceOrigin(wxCoord(std::floor(print.m_marginLeft * sx)) + left,
-                       wxCoord(std::floor((print.m_scrY - print.m_marginBottom) * sy)) + top);
+                       wxCoord(std::floor((headingHeight + print.m_scrY - print.m_marginBottom) * sy)) + top);
     print.PlotLayers(dc);
 }

@@ -6,6 +6,7 @@
 // nearest point's time and value in the frame's status bar; copies itself to
 // the clipboard and prints itself onto one page.
 
+#include "page_heading.h"
 #include "plot_window.h"
 #include "status_text_sink.h"
 #include "zoom_cursors.h"
@@ -48,8 +49,8 @@ public:
     /// True while at least one series is visible.
     bool IsPrintable() const;
     /// Draws the whole graph into `dc` inside the stored paper margins, in
-    /// colour or in the four black line styles.
-    void PrintTo(wxDC& dc, bool colour);
+    /// colour or in the four black line styles, below `heading`.
+    void PrintTo(wxDC& dc, bool colour, const PageHeading& heading = PageHeading());
 
     void ClearPlot();
     void SetTimeScale(const TimeScalePtr& scale);
@@ -74,8 +75,9 @@ public:
     /// Puts a bitmap and an SVG picture of the graph on the clipboard.
     void PlotCopy();
 
-    /// The status text for the mouse at `mouse` (window pixels): the nearest
-    /// point's time, value and unit, or empty.
+    /// The status text for the mouse at `mouse` (window pixels): the time,
+    /// value and unit of the nearest point within 8 device-independent
+    /// pixels, or empty.
     wxString ReadOut(const wxPoint& mouse);
     /// Draws the layers into `dc` (of the window's size) with the drawing
     /// origin at the plot area's bottom-left corner; no background.
@@ -86,6 +88,10 @@ public:
     /// on `dc`, as printing does; the window is not touched.
     void FitTo(wxDC& dc, const wxSize& size);
 
+    /// Where series are drawn, relative to the drawing origin: right of the
+    /// value axes and above the time labels' band, up to the window's top
+    /// and right edges (those margins only keep room for scrollbars).
+    wxRect PlotArea() const;
     int LeftMargin() const { return m_marginLeft; }
     int BottomMargin() const { return m_marginBottom; }
     int RightMargin() const { return m_marginRight; }
@@ -114,6 +120,9 @@ protected:
 private:
     void Init();
     void FitOn(wxDC& dc);
+    /// UpdateAll(); with `keepValues` a scrollbar that comes or goes leaves
+    /// the value axis as it is instead of the picture on the screen.
+    void UpdateView(bool keepValues);
     void OnCreate(wxWindowCreateEvent& event);
     void OnScroll(wxScrollWinEvent& event);
     void OnLeftDown(wxMouseEvent& event);

@@ -1,6 +1,5 @@
 #include "plot_layer.h"
 
-#include "line_clip.h"
 #include "plot_ctrl.h"
 #include "plot_scale.h"
 
@@ -86,6 +85,15 @@ int Trunc(double v)
     if (v > 1e9)
         return 1000000000;
     return int(v);
+}
+
+/// Where a series may be drawn: the plot area, so that a zoomed or panned
+/// series never covers the axes and their labels. Points are truncated
+/// toward the origin, which lies on the area's edge; half a pixel of slack
+/// keeps a line that rounding puts just beyond an edge on that edge's row.
+ClipBox SeriesClip(const PlotCtrl& graph)
+{
+    return ClipBox::Of(graph.PlotArea(), 0.5);
 }
 
 } // namespace
@@ -194,7 +202,7 @@ template <typename Fn> void PlotLayer::WalkPoints(size_t begin, size_t end, size
 
 template <typename OnSegment, typename OnPoint>
 void PlotLayer::WalkOnScreen(size_t begin, size_t end, size_t step, const PlotCtrl& graph,
-                             const wxRect& clip, OnSegment&& onSegment, OnPoint&& onPoint) const
+                             const ClipBox& clip, OnSegment&& onSegment, OnPoint&& onPoint) const
 {
     const double posX = graph.GetPosX(), posY = graph.GetPosY();
     const double scaleX = graph.GetScaleX(), scaleY = graph.GetScaleY();
@@ -237,7 +245,7 @@ void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
 
     const int L = graph->LeftMargin();
     const int scrX = graph->GetScrX(), scrY = graph->GetScrY();
-    const wxRect clip(-L, -(scrY - graph->BottomMargin()), scrX, scrY);
+    const ClipBox clip = SeriesClip(*graph);
 
     {
         PolylineSink sink(dc);
@@ -245,7 +253,7 @@ void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
             m_range.first, m_range.end, m_range.step, *graph, clip,
             [&](const wxPoint& a, const wxPoint& b, size_t, size_t) { sink.Segment(a, b); },
             [&](double px, double py, size_t) {
-                if (clip.Contains(Trunc(px), Trunc(py)) && px >= clip.x && py >= clip.y)
+                if (clip.Contains(px, py))
                     sink.Pixel(wxPoint(Trunc(px), Trunc(py)));
             });
     }
@@ -283,8 +291,7 @@ bool PlotLayer::HitTest(const wxPoint& mouse, const PlotCtrl& graph, double& bes
     const size_t begin = std::max(range.first, lo >= double(range.end) ? range.end : size_t(lo));
     const size_t end = std::min(range.end, hi >= double(range.end) ? range.end : size_t(hi));
 
-    const int L = graph.LeftMargin();
-    const wxRect clip(-L, -(graph.GetScrY() - graph.BottomMargin()), graph.GetScrX(), graph.GetScrY());
+    const ClipBox clip = SeriesClip(graph);
     bool found = false;
     auto nearer = [&](double d, size_t i) {
         if (d < best) {
@@ -312,7 +319,7 @@ bool PlotLayer::HitTest(const wxPoint& mouse, const PlotCtrl& graph, double& bes
             nearer(d, t >= 0.5 ? i : previous);
         },
         [&](double px, double py, size_t i) {
-            if (clip.Contains(Trunc(px), Trunc(py)))
+            if (clip.Contains(px, py))
                 nearer(std::hypot(mx - Trunc(px), my - Trunc(py)), i);
         });
     return found;

@@ -3,6 +3,7 @@
 // One measurement column drawn as a polyline over time, with its legend
 // entry and the hit test of the read-out.
 
+#include "line_clip.h"
 #include "plot_window.h"
 #include "records.h"
 #include "series_blocks.h"
@@ -74,7 +75,7 @@ private:
     /// own, onPoint(x, y, sample), unclipped (its caller decides what counts).
     template <typename OnSegment, typename OnPoint>
     void WalkOnScreen(size_t begin, size_t end, size_t step, const PlotCtrl& graph,
-                      const wxRect& clip, OnSegment&& onSegment, OnPoint&& onPoint) const;
+                      const ClipBox& clip, OnSegment&& onSegment, OnPoint&& onPoint) const;
 
     std::shared_ptr<const MeasurementData> m_data;
     size_t m_column;

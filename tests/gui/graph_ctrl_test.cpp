@@ -15,6 +15,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -83,6 +84,44 @@ TEST(GraphZoom, TheAnchorStaysInPlace)
     ASSERT_TRUE(g->ZoomBy(-1, false, false));
     EXPECT_DOUBLE_EQ(g->GetPosX(), left);
     EXPECT_DOUBLE_EQ(g->GetPosY(), bottom);
+}
+
+TEST(GraphZoom, TimeOnlyWheelKeepsTheValueAxisAndTheTimeLabels)
+{
+    GraphWindow window;
+    // Values from 0 up: after fitting, the time axis and its labels sit at
+    // the bottom of the window.
+    window.Show(MakeSet({Ramp(500, 0, 50)}, 1.0, kStart));
+    PlotCtrl* g = window.Graph();
+    const double posY = g->GetPosY(), scaleY = g->GetScaleY(), scaleX = g->GetScaleX();
+    auto wheel = [&](bool control, bool shift) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetPosition(wxPoint(400, 300));
+        event.m_wheelRotation = 120;
+        event.m_wheelDelta = 120;
+        event.SetControlDown(control);
+        event.SetShiftDown(shift);
+        event.SetEventObject(g);
+        g->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+    };
+    for (int notch = 0; notch < 4; ++notch) {
+        wheel(true, false);
+        SCOPED_TRACE(notch);
+        EXPECT_GT(g->GetScaleX(), scaleX);
+        EXPECT_EQ(g->GetScaleY(), scaleY);
+        // Value 0 stays at the bottom of the plot area, whose height the
+        // horizontal scrollbar shortened: its labels stay in the window.
+        EXPECT_EQ(g->GetPosY(), posY) << "the scrollbar that appeared must not move the values";
+    }
+    // The scrollbars agree with the view: scrolling by nothing changes nothing.
+    wxScrollWinEvent scroll(wxEVT_SCROLLWIN_THUMBRELEASE, g->GetScrollPos(wxVERTICAL), wxVERTICAL);
+    scroll.SetEventObject(g);
+    g->GetEventHandler()->ProcessEvent(scroll);
+    EXPECT_NEAR(g->GetPosY(), posY, 1.0 / scaleY);
+    // Shift alone still zooms the values only.
+    wheel(false, true);
+    EXPECT_GT(g->GetScaleY(), scaleY);
 }
 
 TEST(GraphZoom, LimitsAbandonTheWholeStep)
@@ -322,6 +361,64 @@ TEST_F(GraphSettingsTest, PrintFitsTheWholeGraphInsideTheMargins)
     EXPECT_GT(maxX, right - 60);
     EXPECT_FALSE(colour) << "black and white printing";
     EXPECT_EQ(g->GetScaleX(), screenScale) << "the screen's view is not changed";
+}
+
+TEST_F(GraphSettingsTest, PrintedHeadingSitsAboveTheGraphInsideTheMargins)
+{
+    GraphWindow window;
+    window.Show(MakeSet({Ramp(200, 0, 3)}, 1.0, kStart));
+    PlotCtrl* g = window.Graph();
+    const wxSize size(1100, 800);
+    struct Printed
+    {
+        int firstGrey = -1;           // the top of the value axis line
+        int textRows = 0;             // rows above it with black pixels
+        int minX = INT_MAX, maxX = -1; // of everything printed
+    };
+    auto print = [&](const PageHeading& heading) {
+        wxBitmap page(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(page);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            g->PrintTo(dc, true, heading);
+        }
+        const wxImage image = page.ConvertToImage();
+        Printed p;
+        for (int y = 0; y < size.y && p.firstGrey < 0; ++y)
+            for (int x = 0; x < size.x; ++x)
+                if (image.GetRed(x, y) == 128 && image.GetGreen(x, y) == 128 && image.GetBlue(x, y) == 128)
+                    p.firstGrey = y;
+        for (int y = 0; y < size.y; ++y) {
+            bool black = false;
+            for (int x = 0; x < size.x; ++x) {
+                const int sum = image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y);
+                if (sum == 3 * 255)
+                    continue;
+                p.minX = std::min(p.minX, x);
+                p.maxX = std::max(p.maxX, x);
+                black = black || sum < 3 * 100;
+            }
+            p.textRows += black && y < p.firstGrey;
+        }
+        return p;
+    };
+    cfg::margin_left.Write(10);
+    cfg::margin_right.Write(10);
+    wxBitmap probe(size.x, size.y, 24);
+    const int mmX = wxMemoryDC(probe).GetSizeMM().x;
+    ASSERT_GT(mmX, 0);
+    const int left = 10 * size.x / mmX, right = size.x - 10 * size.x / mmX;
+
+    const Printed plain = print(PageHeading());
+    EXPECT_EQ(plain.textRows, 0);
+    const Printed headed = print({"a.log, data set 1, channel CH1", "Printed 05/03/24 09:00"});
+    EXPECT_GT(headed.textRows, 6) << "the heading's text";
+    EXPECT_GT(headed.firstGrey, plain.firstGrey + headed.textRows) << "the graph moved down below it";
+    // A title longer than the page is shortened, not run off the paper.
+    const Printed longTitle = print({wxString('W', 400), "Printed 05/03/24 09:00"});
+    EXPECT_GE(longTitle.minX, left);
+    EXPECT_LT(longTitle.maxX, right);
 }
 
 TEST(GraphCopy, BitmapAndSvgOnTheClipboard)

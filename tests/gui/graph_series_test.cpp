@@ -206,6 +206,47 @@ TEST(GraphSeries, ClippingKeepsSegmentsInsideTheWindow)
     }
 }
 
+TEST(GraphSeries, ZoomedAndPannedSeriesStayInsideThePlotArea)
+{
+    // The second series (the first pen that is neither black nor the axes'
+    // grey) runs from -50 to 50; panned so that its first half lies left of
+    // the plot area, under the value axis, and its low part below the plot
+    // area, over the time labels.
+    std::vector<double> ramp(200);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = double(i) / 2 - 50;
+    GraphWindow window(wxSize(700, 450));
+    window.Show(MakeSet({std::vector<double>(200, 0.0), ramp}, 1.0, kStart));
+    PlotCtrl* g = window.Graph();
+    ASSERT_EQ(g->PenFor(g->Series()[1]->PenIndex()).GetColour(), wxColour(128, 0, 0));
+    g->ZoomBy(2, false, false);
+    const int L = g->LeftMargin();
+    const int bottom = g->GetScrY() - g->BottomMargin();
+    // Value 0 at the left edge: the samples before it run under the value
+    // axis. Then the low values at the left edge reach below the plot area,
+    // into the band of the time labels.
+    for (const double posY : {-0.6, 0.2}) {
+        SCOPED_TRACE(posY);
+        g->SetPosX(100 * 1000.0);
+        g->SetPosY(posY);
+        const wxImage image = window.Render();
+        int inside = 0, outside = 0;
+        wxPoint firstOutside;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                if (image.GetRed(x, y) != 128 || image.GetGreen(x, y) != 0 || image.GetBlue(x, y) != 0)
+                    continue;
+                if (x >= L && y <= bottom) {
+                    ++inside;
+                } else if (outside++ == 0) {
+                    firstOutside = wxPoint(x, y);
+                }
+            }
+        EXPECT_GT(inside, 100) << "the series is drawn in the plot area";
+        EXPECT_EQ(outside, 0) << "first at " << firstOutside.x << "," << firstOutside.y;
+    }
+}
+
 TEST(GraphSeries, HitTestFindsTheNearestDrawnSample)
 {
     std::vector<double> values(50);
@@ -230,6 +271,42 @@ TEST(GraphSeries, HitTestFindsTheNearestDrawnSample)
     size_t hit = 0;
     EXPECT_FALSE(layer.HitTest(pixel(10) + wxPoint(0, -40), *graph, best, hit));
     EXPECT_EQ(best, 2);
+}
+
+TEST(GraphSeries, ReadOutWithinAReachableRadius)
+{
+    // A zigzag between 2 and 8: from each low sample both segments rise,
+    // so straight below it the sample itself is the nearest drawn point.
+    std::vector<double> values(30);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = i % 2 ? 8.0 : 2.0;
+    GraphWindow window(wxSize(800, 500));
+    const auto layers = window.Show(MakeSet({values}, 1.0, kStart));
+    PlotCtrl* g = window.Graph();
+    wxString shown = "nothing yet";
+    g->SetStatusTextSink([&](const wxString& text) { shown = text; });
+    const size_t low = 10;
+    const wxPoint sample(int((low * 1000.0 - g->GetPosX()) * g->GetScaleX()) + g->GetOriginX(),
+                         int((g->GetPosY() - layers[0]->Normalised(low)) * g->GetScaleY()) + g->GetOriginY());
+    const struct
+    {
+        const char* why;
+        int below; // pixels below the sample, device-independent
+        bool hit;
+    } cases[] = {
+        {"on the point", 0, true},
+        {"a hand's tremor below", 4, true},
+        {"at the edge of the radius", 7, true},
+        {"well off the line", 12, false},
+    };
+    for (const auto& c : cases) {
+        // Moved there as the mouse moves, through the graph's own handler.
+        wxMouseEvent move(wxEVT_MOTION);
+        move.SetPosition(sample + wxPoint(0, g->FromDIP(c.below)));
+        move.SetEventObject(g);
+        g->GetEventHandler()->ProcessEvent(move);
+        EXPECT_EQ(shown, c.hit ? layers[0]->PointText(low) : wxString()) << c.why;
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "grid_fill.h"
 #include "grid_table.h"
 #include "install_settings.h"
+#include "log_capture.h"
 #include "main_frame.h"
 #include "param_grid_table.h"
 
@@ -19,6 +20,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <clocale>
@@ -599,6 +601,51 @@ TEST_F(GridTest, ContextMenuSelectsWhatWasClickedUnlessAlreadySelected)
     rightClick(wxEVT_GRID_LABEL_RIGHT_CLICK, -1, -1);
     EXPECT_EQ(Blocks(), std::vector<wxGridBlockCoords>{wxGridBlockCoords(0, 0, 4, 2)});
     EXPECT_EQ(m_grid->menus, 6);
+}
+
+TEST_F(GridTest, CopyKeysCopyWholeRowsAndColumns)
+{
+    // Typed on the keyboard as the user types them: the toolkit's grid has a
+    // Ctrl+C of its own that refuses more than one selected block, and
+    // several whole rows or columns are several blocks to it.
+    LogCapture log;
+    wxUIActionSimulator keyboard;
+    const auto press = [&](int key) {
+        // Under Xvfb without a window manager the keys go to the window
+        // under the pointer.
+        m_grid->GetGridWindow()->SetFocus();
+        keyboard.MouseMove(m_grid->GetGridWindow()->GetScreenRect().GetPosition() + wxPoint(20, 20));
+        Pump();
+        keyboard.Char(key, wxMOD_CONTROL);
+        Pump();
+    };
+    const struct
+    {
+        const char* why;
+        std::function<void(Grid&)> select;
+        int key;
+        const char* text;
+    } cases[] = {
+        {"rows with Ctrl+C",
+         [](Grid& g) {
+             g.SelectRow(3);
+             g.SelectRow(0, true);
+         },
+         'c', "14:00:03\t4\t40\n14:00:00\t1\t10\n"},
+        {"columns with Ctrl+Insert",
+         [](Grid& g) {
+             g.SelectCol(2);
+             g.SelectCol(1, true);
+         },
+         WXK_INSERT, "10\t1\n20\t2\n---\t3\n40\t4\n50\t5\n"},
+        {"one block with Ctrl+C", [](Grid& g) { g.SelectBlock(1, 1, 2, 2); }, 'c', "2\t20\n3\t---\n"},
+    };
+    for (const auto& c : cases) {
+        m_grid->ClearSelection();
+        c.select(*m_grid);
+        EXPECT_EQ(CopyAndRead([&] { press(c.key); }, c.text), wxString(c.text)) << c.why;
+    }
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
 }
 
 // ------------------------------------------------- fills of a detail book

@@ -155,6 +155,21 @@ PdfInfo ReadPdfInfo(const wxString& path)
     return info;
 }
 
+/// The text of a PDF file as pdftotext reads it, one line of the page a
+/// line; empty when it fails.
+wxString PdfText(const wxString& path)
+{
+    const std::string command = "pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return wxString();
+    std::string text;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe.get()))
+        text += buffer;
+    return wxString::FromUTF8(text.c_str());
+}
+
 /// Whether the first page of a PDF file renders all white; nothing when it
 /// cannot be rendered.
 std::optional<bool> PdfPageBlank(const wxString& pdf, const wxString& prefix)
@@ -292,6 +307,7 @@ TEST_F(PrintOutputTest, PrintsOneLandscapePageToPdf)
     ASSERT_EQ(SharedPrintData().GetOrientation(), wxLANDSCAPE);
 
     GtkPrintDialogAnswer answer;
+    const wxDateTime before = wxDateTime::Now();
     // Through the menu command, as the user prints.
     wxCommandEvent print(wxEVT_MENU, wxID_PRINT);
     print.SetEventObject(App().Frame());
@@ -308,6 +324,23 @@ TEST_F(PrintOutputTest, PrintsOneLandscapePageToPdf)
     ASSERT_NE(view->Book(), nullptr);
     ASSERT_NE(view->Book()->Graph(), nullptr);
     EXPECT_EQ(PdfPageBlank(pdf, m_tmp.File("page")), std::optional<bool>(!view->Book()->Graph()->IsPrintable()));
+    // Its heading names the file, the data set, its channel and the time it
+    // covers, and the day it was printed; above everything else on the page.
+    ASSERT_NE(view->Current(), nullptr);
+    const MeasurementData& data = *view->Current()->data;
+    const wxString text = PdfText(pdf);
+    const wxString firstLine = text.BeforeFirst('\n');
+    EXPECT_NE(firstLine.Find(wxString::Format("a.log, data set %d, channel %s, ", view->CurrentNumber(),
+                                              view->Current()->param->channel.Display(true, true))),
+              wxNOT_FOUND)
+        << text;
+    EXPECT_NE(firstLine.Find(data.start.Format("%x %H:%M:%S") + " to " + data.stop.Format("%x %H:%M:%S")),
+              wxNOT_FOUND)
+        << text;
+    // A print at midnight may carry either day.
+    EXPECT_TRUE(text.Contains("Printed " + before.Format("%x")) ||
+                text.Contains("Printed " + wxDateTime::Now().Format("%x")))
+        << text;
     // scripts/walkthrough-shots.sh keeps the page to look at.
     wxString shots;
     if (wxGetEnv("DRAV_SHOTS_DIR", &shots)) {
