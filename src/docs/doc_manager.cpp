@@ -34,8 +34,10 @@ DocManager::DocManager() : wxDocManager(0, true)
     for (const int id : {int(wxID_PROPERTIES), wxXmlResource::GetXRCID("cmd_export")})
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetAnyUsableView() != nullptr); }, id);
 
-    // A view that has a current data set enables these for itself.
-    for (const char* name : {"cmd_dataset_props", "cmd_param_rec", "cmd_table", "cmd_graph"})
+    // A view that has a current data set, or a drop target for the copy
+    // and move of a drop, enables these for itself.
+    for (const char* name :
+         {"cmd_dataset_props", "cmd_param_rec", "cmd_table", "cmd_graph", "cmd_copy", "cmd_move"})
         Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdateViewCommand, this, wxXmlResource::GetXRCID(name));
 
     // A view whose graph can be printed enables print and preview itself.

@@ -102,8 +102,13 @@ bool DravDataView::OnCreate(wxDocument* doc, long flags)
     Bind(wxEVT_MENU, &DravDataView::OnDataSetProperties, this, Id("cmd_dataset_props"));
     Bind(wxEVT_UPDATE_UI, &DravDataView::OnUpdateDataSetCommand, this, Id("cmd_dataset_props"));
     Bind(wxEVT_MENU, &DravDataView::OnDelete, this, Id("cmd_delete"));
-    Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, Id("cmd_copy"));
-    Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, Id("cmd_move"));
+    for (const char* name : {"cmd_copy", "cmd_move"}) {
+        Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, Id(name));
+        // They answer a drop; at any other time there is nothing to copy to.
+        Bind(
+            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(Dragging() && m_dropTarget.IsOk()); },
+            Id(name));
+    }
     for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"})
         Bind(wxEVT_MENU, &DravDataView::OnPreviewToggle, this, Id(name));
     Bind(wxEVT_MENU, &DravDataView::OnPreviewAll, this, Id("cmd_preview_all"));

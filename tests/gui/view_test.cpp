@@ -10,8 +10,11 @@
 #include "main_frame.h"
 #include "main_list_ctrl.h"
 
+#include <wx/menu.h>
 #include <wx/treectrl.h>
 #include <wx/xrc/xmlres.h>
+
+#include <memory>
 
 namespace {
 
@@ -192,6 +195,30 @@ TEST_F(ViewTest, MovingAllDataSetsEmptiesTheSourceAndEscapeCancels)
     EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"a.log", "b.log"}));
     EXPECT_EQ(b->List()->size(), 6u);
     EXPECT_EQ(SelectedRows().size(), 3u);
+}
+
+TEST_F(ViewTest, DropCommandsAreEnabledOnlyOverADropTarget)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log")})));
+    DravDataDoc* a = Documents()[0];
+    Tree()->SelectItem(Entry(a));
+    DravDataView* view = FirstView(a);
+    std::unique_ptr<wxMenu> drop(wxXmlResource::Get()->LoadMenu("menu_drop_popup"));
+    ASSERT_NE(drop, nullptr);
+    auto enabled = [&] {
+        drop->UpdateUI(App().Frame()->GetEventHandler());
+        return std::make_pair(drop->IsEnabled(XRCID("cmd_copy")), drop->IsEnabled(XRCID("cmd_move")));
+    };
+    EXPECT_EQ(enabled(), std::make_pair(false, false));
+
+    SelectOnly({0});
+    ASSERT_TRUE(view->BeginDrag());
+    view->DragTo(InFrame(Entry(a)));
+    EXPECT_EQ(enabled(), std::make_pair(false, false)) << "no target over the own entry";
+    view->DragTo(InFrame(Entry(Documents()[1])));
+    EXPECT_EQ(enabled(), std::make_pair(true, true));
+    view->EndDrag();
+    EXPECT_EQ(enabled(), std::make_pair(false, false));
 }
 
 TEST_F(ViewTest, DataSetWindowShowsTheCurrentDataSet)
