@@ -34,10 +34,12 @@ DocManager::DocManager() : wxDocManager(0, true)
     for (const int id : {int(wxID_PROPERTIES), wxXmlResource::GetXRCID("cmd_export")})
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetAnyUsableView() != nullptr); }, id);
 
-    // A view that has a current data set, or a drop target for the copy
-    // and move of a drop, enables these for itself.
+    // A view enables these for itself: the data-set commands while it has a
+    // current data set, copy and move over a drop target, delete while the
+    // list or the tree has the focus.
     for (const char* name :
-         {"cmd_dataset_props", "cmd_param_rec", "cmd_table", "cmd_graph", "cmd_copy", "cmd_move"})
+         {"cmd_dataset_props", "cmd_param_rec", "cmd_table", "cmd_graph", "cmd_copy", "cmd_move",
+          "cmd_delete"})
         Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdateViewCommand, this, wxXmlResource::GetXRCID(name));
 
     // A view whose graph can be printed enables print and preview itself.

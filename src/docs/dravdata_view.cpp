@@ -102,6 +102,10 @@ bool DravDataView::OnCreate(wxDocument* doc, long flags)
     Bind(wxEVT_MENU, &DravDataView::OnDataSetProperties, this, Id("cmd_dataset_props"));
     Bind(wxEVT_UPDATE_UI, &DravDataView::OnUpdateDataSetCommand, this, Id("cmd_dataset_props"));
     Bind(wxEVT_MENU, &DravDataView::OnDelete, this, Id("cmd_delete"));
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e) { e.Enable(DataSetsHaveFocus() && m_list->GetSelectedItemCount() > 0); },
+        Id("cmd_delete"));
     for (const char* name : {"cmd_copy", "cmd_move"}) {
         Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, Id(name));
         // They answer a drop; at any other time there is nothing to copy to.
@@ -387,9 +391,22 @@ void DravDataView::OnListRightClick(wxListEvent& event)
     ShowPopup("menu_list_popup", m_list, event.GetPoint());
 }
 
-void DravDataView::OnDelete(wxCommandEvent&)
+bool DravDataView::DataSetsHaveFocus() const
 {
     if (!m_list)
+        return false;
+    for (const wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent()) {
+        if (window == m_list || window == m_tree)
+            return true;
+    }
+    return false;
+}
+
+void DravDataView::OnDelete(wxCommandEvent&)
+{
+    // The Del key reaches this command from every pane of the frame; in the
+    // detail pages it must not take away the data sets chosen in the list.
+    if (!DataSetsHaveFocus())
         return;
     std::vector<ChanSetPtr> sets;
     long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);

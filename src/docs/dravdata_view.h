@@ -89,6 +89,9 @@ private:
     void OnPreviewToggle(wxCommandEvent& event);
     void OnPreviewAll(wxCommandEvent& event);
 
+    /// Whether the keyboard focus is where data sets are chosen: the
+    /// data-set list or the log-file tree.
+    bool DataSetsHaveFocus() const;
     void BindPrintCommands();
     void SetMainTitle(const wxString& title);
     std::vector<ChanSetPtr> SelectedSets() const;

@@ -9,11 +9,16 @@
 #include "log_loader.h"
 #include "main_frame.h"
 #include "main_list_ctrl.h"
+#include "plot_ctrl.h"
 
 #include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/treectrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -64,6 +69,20 @@ protected:
         return App().Frame()->ScreenToClient(Tree()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
     }
 
+    /// Lets events run until the condition holds, for as long as a slow
+    /// display might need.
+    static bool WaitFor(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Pump();
+            wxMilliSleep(10);
+        }
+        return true;
+    }
+
     /// Adds `count` fresh data sets (loaded again, so new objects) to a document.
     void Grow(DravDataDoc* doc, int count) const
     {
@@ -110,6 +129,7 @@ TEST_F(ViewTest, DeleteRemovesExactlyTheSelectedRows)
     FirstView(doc)->ActivateLogFile(true);
     ASSERT_EQ(RowNumbers(), (std::vector<int>{1, 1, 2, 3, 4, 5}));
     SelectOnly({2, 3, 5});
+    List()->SetFocus();
     wxCommandEvent del(wxEVT_MENU, XRCID("cmd_delete"));
     ModalAnswer none(wxID_CANCEL);
     App().Frame()->GetEventHandler()->ProcessEvent(del);
@@ -121,6 +141,57 @@ TEST_F(ViewTest, DeleteRemovesExactlyTheSelectedRows)
     EXPECT_EQ(left, (std::vector<int>{1, 1, 4}));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(FirstView(doc)->Current(), nullptr);
+}
+
+// The Del key is the Edit menu's accelerator in every pane of the frame; only
+// where data sets are chosen may it delete them.
+TEST_F(ViewTest, DelKeyDeletesDataSetsOnlyFromTheListOrTheTree)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log")})));
+    MainFrame* frame = App().Frame();
+    DravDataDoc* doc = Documents().front();
+    Grow(doc, 2); // four data sets, five rows
+    FirstView(doc)->ActivateLogFile(true);
+    DetailBook* book = frame->Book();
+    int delKeys = 0;
+    frame->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
+        delKeys += e.GetKeyCode() == WXK_DELETE;
+        e.Skip();
+    });
+    frame->Raise();
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(40, 40));
+
+    struct Case { const char* where; wxString page; std::function<wxWindow*()> window; bool deletes; };
+    const Case cases[] = {
+        // The field fault: Del in the read-only table took the list's data set.
+        {"measurement grid", Captions().measurements, [&] { return book->MeasurementGrid()->GetGridWindow(); }, false},
+        {"parameter grid", Captions().parameters, [&] { return book->ParameterGrid()->GetGridWindow(); }, false},
+        {"graph", Captions().graph, [&] { return static_cast<wxWindow*>(book->Graph()); }, false},
+        {"list", Captions().graph, [&] { return static_cast<wxWindow*>(List()); }, true},
+        {"tree", Captions().graph, [&] { return static_cast<wxWindow*>(Tree()); }, true},
+    };
+    for (const Case& c : cases) {
+        SelectOnly({0});
+        book->SelectPageByCaption(c.page);
+        c.window()->SetFocus();
+        Pump();
+        const size_t before = doc->List()->size();
+        const int keysBefore = delKeys;
+        sim.Char(WXK_DELETE);
+        ASSERT_TRUE(WaitFor([&] { return delKeys > keysBefore; })) << c.where << ": the key never arrived";
+        Pump();
+        EXPECT_EQ(doc->List()->size(), c.deletes ? before - 1 : before) << c.where;
+    }
+
+    // The command itself, arriving before the menu noticed the focus moved.
+    SelectOnly({0});
+    book->SelectPageByCaption(Captions().measurements);
+    book->MeasurementGrid()->GetGridWindow()->SetFocus();
+    const size_t before = doc->List()->size();
+    wxCommandEvent del(wxEVT_MENU, XRCID("cmd_delete"));
+    frame->GetEventHandler()->ProcessEvent(del);
+    EXPECT_EQ(doc->List()->size(), before);
 }
 
 TEST_F(ViewTest, DraggingRowsCopiesWithNewNumbersAndSelectsThem)
