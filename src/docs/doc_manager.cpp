@@ -5,6 +5,7 @@
 #include "printer.h"
 
 #include <wx/app.h>
+#include <wx/cmdproc.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/printdlg.h>
 #include <wx/xrc/xmlres.h>
@@ -41,6 +42,23 @@ DocManager::DocManager() : wxDocManager(0, true)
          {"cmd_dataset_props", "cmd_param_rec", "cmd_table", "cmd_graph", "cmd_copy", "cmd_move",
           "cmd_delete"})
         Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdateViewCommand, this, wxXmlResource::GetXRCID(name));
+
+    // The toolkit's own update would replace the menu's label by one of its
+    // own texts; only the state is wanted.
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e) {
+            wxCommandProcessor* history = GetCurrentCommandProcessor();
+            e.Enable(history && history->CanUndo());
+        },
+        wxID_UNDO);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e) {
+            wxCommandProcessor* history = GetCurrentCommandProcessor();
+            e.Enable(history && history->CanRedo());
+        },
+        wxID_REDO);
 
     // A view whose graph can be printed enables print and preview itself.
     for (const int id : {int(wxID_PRINT), int(wxID_PREVIEW)})

@@ -263,9 +263,117 @@ TEST_F(ViewTest, MovingAllDataSetsEmptiesTheSourceAndEscapeCancels)
     view->EndDrag();
     EXPECT_TRUE(a->List()->empty());
     EXPECT_TRUE(a->IsModified());
-    EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"a.log", "b.log"}));
+    EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"*a.log", "*b.log"}));
     EXPECT_EQ(b->List()->size(), 6u);
     EXPECT_EQ(SelectedRows().size(), 3u);
+}
+
+// Edits show "*" before the file's name until it is saved; Ctrl+Z and
+// Ctrl+Shift+Z (or Ctrl+Y) take a delete back and do it again, and undoing
+// back to the saved state clears the "*".
+TEST_F(ViewTest, UndoAndRedoOfADeleteFollowTheSavedState)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log")})));
+    MainFrame* frame = App().Frame();
+    DravDataDoc* doc = Documents().front();
+    auto shown = [&] { return std::make_pair(frame->GetTitle(), TreeEntries().front()); };
+    using Shown = std::pair<wxString, wxString>;
+    const Shown clean("a.log - DravData", "a.log"), edited("*a.log - DravData", "*a.log");
+    EXPECT_EQ(shown(), clean);
+    auto undoEnabled = [&] {
+        wxUpdateUIEvent update(wxID_UNDO);
+        frame->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    };
+    EXPECT_FALSE(undoEnabled());
+
+    frame->Raise();
+    List()->SetFocus();
+    SelectOnly({2});
+    const ChanSetPtr second = List()->PairAt(2).second;
+    wxCommandEvent del(wxEVT_MENU, XRCID("cmd_delete"));
+    frame->GetEventHandler()->ProcessEvent(del);
+    ASSERT_EQ(doc->List()->size(), 2u);
+    EXPECT_EQ(shown(), edited);
+    EXPECT_TRUE(undoEnabled());
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(40, 40));
+    struct Step { int key; int modifiers; size_t size; Shown shown; };
+    const Step steps[] = {
+        {'z', wxMOD_CONTROL, 3, clean},
+        {'z', wxMOD_CONTROL | wxMOD_SHIFT, 2, edited},
+        {'z', wxMOD_CONTROL, 3, clean},
+        {'y', wxMOD_CONTROL, 2, edited},
+    };
+    for (const Step& step : steps) {
+        Pump(); // the menu learns what can be undone in idle time
+        sim.Char(step.key, step.modifiers);
+        EXPECT_TRUE(WaitFor([&] { return doc->List()->size() == step.size; })) << char(step.key);
+        EXPECT_EQ(shown(), step.shown);
+    }
+    EXPECT_EQ(FirstView(doc)->Current(), nullptr);
+
+    // Saving keeps the history; undoing from the saved state is an edit.
+    ASSERT_TRUE(doc->Save());
+    EXPECT_EQ(shown(), clean);
+    wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
+    frame->GetEventHandler()->ProcessEvent(undo);
+    EXPECT_EQ(doc->List()->size(), 3u);
+    EXPECT_EQ(shown(), edited);
+    // The data set came back selected and current.
+    EXPECT_EQ(SelectedRows(), std::vector<long>{2});
+    EXPECT_EQ(FirstView(doc)->Current(), second);
+    wxCommandEvent redo(wxEVT_MENU, wxID_REDO);
+    frame->GetEventHandler()->ProcessEvent(redo);
+    EXPECT_EQ(shown(), clean);
+}
+
+TEST_F(ViewTest, UndoOfAMoveRestoresBothFiles)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log")})));
+    MainFrame* frame = App().Frame();
+    DravDataDoc* a = Documents()[0];
+    DravDataDoc* b = Documents()[1];
+    const ChanSetList before = *a->List();
+    Tree()->SelectItem(Entry(a));
+    DravDataView* view = FirstView(a);
+    SelectOnly({1, 2});
+    ASSERT_TRUE(view->BeginDrag());
+    view->DragTo(InFrame(Entry(b)));
+    view->CopyOrMove(true);
+    view->EndDrag();
+    ASSERT_EQ(a->List()->size(), 1u);
+    ASSERT_EQ(b->List()->size(), 5u);
+
+    // The move is undone from the file it went to, which is shown.
+    auto send = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    send(wxID_UNDO);
+    EXPECT_EQ(*a->List(), before) << "the same data sets under their old numbers";
+    EXPECT_EQ(b->List()->size(), 3u);
+    EXPECT_FALSE(a->IsModified());
+    EXPECT_FALSE(b->IsModified());
+    EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"a.log", "b.log"}));
+    EXPECT_EQ(Tree()->GetSelection(), Entry(b));
+
+    send(wxID_REDO);
+    EXPECT_EQ(a->List()->size(), 1u);
+    EXPECT_EQ(b->List()->size(), 5u);
+    EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"*a.log", "*b.log"}));
+    EXPECT_EQ(SelectedRows().size(), 2u) << "the moved rows are selected again";
+
+    // With the source closed the move can no longer be taken back.
+    ModalAnswer discard(wxID_NO);
+    ASSERT_TRUE(App().Docs()->CloseDocument(a));
+    Tree()->SelectItem(Entry(b));
+    wxUpdateUIEvent update(wxID_UNDO);
+    frame->ProcessWindowEvent(update);
+    EXPECT_FALSE(update.GetEnabled());
+    send(wxID_UNDO);
+    EXPECT_EQ(b->List()->size(), 5u);
 }
 
 TEST_F(ViewTest, DropCommandsAreEnabledOnlyOverADropTarget)
