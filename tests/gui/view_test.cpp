@@ -376,6 +376,109 @@ TEST_F(ViewTest, UndoOfAMoveRestoresBothFiles)
     EXPECT_EQ(b->List()->size(), 5u);
 }
 
+// Records the popup menus the program opens and answers each with keys, as
+// the user would, so the test goes on.
+class PopupAnswers
+{
+public:
+    PopupAnswers(std::initializer_list<wxWindow*> windows, std::vector<int> keys) : m_keys(std::move(keys))
+    {
+        for (wxWindow* window : windows)
+            window->Bind(wxEVT_MENU_OPEN, &PopupAnswers::OnOpen, this);
+        m_windows.assign(windows);
+    }
+    ~PopupAnswers()
+    {
+        for (wxWindow* window : m_windows)
+            window->Unbind(wxEVT_MENU_OPEN, &PopupAnswers::OnOpen, this);
+    }
+
+    /// The menus opened so far, by the command that tells them apart.
+    std::vector<wxString> opened;
+
+private:
+    void OnOpen(wxMenuEvent& event)
+    {
+        // The window of the menu and its frame both hear of it.
+        wxMenu* menu = event.GetMenu();
+        if (menu && menu != m_last && !menu->GetParent() && !menu->GetMenuBar()) {
+            m_last = menu;
+            opened.push_back(menu->FindItem(XRCID("cmd_copy")) ? "drop"
+                             : menu->FindItem(XRCID("cmd_open")) ? "list"
+                                                                  : "other");
+            wxTheApp->CallAfter([keys = m_keys] {
+                wxUIActionSimulator sim;
+                for (int key : keys)
+                    sim.Char(key);
+            });
+        }
+        event.Skip();
+    }
+
+    std::vector<int> m_keys;
+    std::vector<wxWindow*> m_windows;
+    const wxMenu* m_last = nullptr;
+};
+
+// The menu of a row opens when the right button is released, so that
+// pressing it on a row can start a drag, which ends in the drop menu.
+TEST_F(ViewTest, RightButtonOpensTheRowMenuOnReleaseAndDragsRows)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log")})));
+    MainFrame* frame = App().Frame();
+    DravDataDoc* a = Documents()[0];
+    DravDataDoc* b = Documents()[1];
+    Tree()->SelectItem(Entry(a));
+    frame->Raise();
+    Pump();
+    auto rowCentre = [&](long row) {
+        wxRect rect;
+        EXPECT_TRUE(List()->GetItemRect(row, rect));
+        return List()->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2));
+    };
+    wxUIActionSimulator sim;
+
+    {
+        PopupAnswers popups({List(), frame}, {WXK_ESCAPE});
+        SelectOnly({1});
+        sim.MouseMove(rowCentre(2));
+        sim.MouseDown(wxMOUSE_BTN_RIGHT);
+        ASSERT_TRUE(WaitFor([&] { return List()->GetItemState(2, wxLIST_STATE_SELECTED) != 0; }))
+            << "the press selects its row";
+        Pump();
+        EXPECT_TRUE(popups.opened.empty()) << "no menu while the button is down";
+        sim.MouseUp(wxMOUSE_BTN_RIGHT);
+        EXPECT_TRUE(WaitFor([&] { return !popups.opened.empty(); }));
+        EXPECT_EQ(popups.opened, std::vector<wxString>{"list"});
+    }
+
+    // Row 2 (data set 2) dragged with the right button onto b, and moved.
+    PopupAnswers popups({List(), frame}, {WXK_DOWN, WXK_DOWN, WXK_RETURN});
+    SelectOnly({2});
+    const ChanSetPtr dragged = List()->PairAt(2).second;
+    const wxPoint start = rowCentre(2);
+    sim.MouseMove(start);
+    sim.MouseDown(wxMOUSE_BTN_RIGHT);
+    DravDataView* view = FirstView(a);
+    // The list starts a drag after a few moves over rows.
+    for (int step = 1; step <= 6; ++step) {
+        sim.MouseMove(start + wxPoint(step * 4, 0));
+        Pump();
+    }
+    ASSERT_TRUE(WaitFor([&] { return view->Dragging(); }));
+    wxRect entry;
+    ASSERT_TRUE(Tree()->GetBoundingRect(Entry(b), entry, true));
+    const wxPoint target = Tree()->ClientToScreen(entry.GetPosition() + entry.GetSize() / 2);
+    sim.MouseMove(target);
+    ASSERT_TRUE(WaitFor([&] { return view->DropTarget() == Entry(b); }));
+    sim.MouseUp(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return b->List()->size() == 4u; }));
+    EXPECT_EQ(popups.opened, std::vector<wxString>{"drop"});
+    EXPECT_EQ(a->List()->size(), 2u) << "moved, not copied";
+    EXPECT_EQ(b->List()->back().second, dragged);
+    EXPECT_FALSE(view->Dragging());
+}
+
 TEST_F(ViewTest, DropCommandsAreEnabledOnlyOverADropTarget)
 {
     ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log")})));
