@@ -5,6 +5,7 @@
 #include "printer.h"
 
 #include <wx/app.h>
+#include <wx/cmdproc.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/printdlg.h>
 #include <wx/xrc/xmlres.h>
@@ -34,9 +35,30 @@ DocManager::DocManager() : wxDocManager(0, true)
     for (const int id : {int(wxID_PROPERTIES), wxXmlResource::GetXRCID("cmd_export")})
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetAnyUsableView() != nullptr); }, id);
 
-    // A view that has a current data set enables these for itself.
-    for (const char* name : {"cmd_dataset_props", "cmd_param_rec", "cmd_table", "cmd_graph"})
+    // A view enables these for itself: the data-set commands while it has a
+    // current data set, copy and move over a drop target, delete while the
+    // list or the tree has the focus.
+    for (const char* name :
+         {"cmd_dataset_props", "cmd_param_rec", "cmd_table", "cmd_graph", "cmd_copy", "cmd_move",
+          "cmd_delete"})
         Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdateViewCommand, this, wxXmlResource::GetXRCID(name));
+
+    // The toolkit's own update would replace the menu's label by one of its
+    // own texts; only the state is wanted.
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e) {
+            wxCommandProcessor* history = GetCurrentCommandProcessor();
+            e.Enable(history && history->CanUndo());
+        },
+        wxID_UNDO);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e) {
+            wxCommandProcessor* history = GetCurrentCommandProcessor();
+            e.Enable(history && history->CanRedo());
+        },
+        wxID_REDO);
 
     // A view whose graph can be printed enables print and preview itself.
     for (const int id : {int(wxID_PRINT), int(wxID_PREVIEW)})

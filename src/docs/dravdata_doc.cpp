@@ -40,6 +40,7 @@ bool DravDataDoc::DoOpenDocument(const wxString& file)
     }();
     if (result == LoadResult::Loaded) {
         m_list = list;
+        m_saved = *m_list;
         return true;
     }
     // The user who cancelled knows why nothing appeared.
@@ -57,10 +58,30 @@ bool DravDataDoc::DoOpenDocument(const wxString& file)
 bool DravDataDoc::DoSaveDocument(const wxString& file)
 {
     // A failed save reports itself and leaves the document modified.
-    return SaveLogFile(file, *m_list);
+    if (!SaveLogFile(file, *m_list))
+        return false;
+    m_saved = *m_list;
+    return true;
 }
 
-void DravDataDoc::RemoveDataSets(const std::vector<ChanSetPtr>& sets)
+void DravDataDoc::Modify(bool modified)
+{
+    if (!modified)
+        m_saved = *m_list;
+    wxDocument::Modify(modified);
+}
+
+void DravDataDoc::NoteEdit()
+{
+    wxDocument::Modify(*m_list != m_saved);
+}
+
+wxString DravDataDoc::Label() const
+{
+    return (IsModified() ? "*" : "") + GetUserReadableName();
+}
+
+PlacedPairs DravDataDoc::RemoveDataSets(const std::vector<ChanSetPtr>& sets)
 {
     const std::set<const ChanSet*> gone = [&] {
         std::set<const ChanSet*> s;
@@ -68,19 +89,29 @@ void DravDataDoc::RemoveDataSets(const std::vector<ChanSetPtr>& sets)
             s.insert(set.get());
         return s;
     }();
-    ChanSetList& list = *m_list;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const ChanSetPair& pair) { return gone.count(pair.second.get()) != 0; }),
-               list.end());
-    Modify(true);
+    PlacedPairs removed;
+    ChanSetList kept;
+    for (std::size_t i = 0; i < m_list->size(); ++i) {
+        const ChanSetPair& pair = (*m_list)[i];
+        if (gone.count(pair.second.get()))
+            removed.emplace_back(i, pair);
+        else
+            kept.push_back(pair);
+    }
+    m_list->swap(kept);
+    NoteEdit();
+    return removed;
 }
 
-void DravDataDoc::AddDataSets(const std::vector<ChanSetPtr>& sets)
+PlacedPairs DravDataDoc::AddDataSets(const std::vector<ChanSetPtr>& sets)
 {
     ChanSetList& list = *m_list;
+    std::set<const ChanSet*> before;
     std::map<const MeasurementData*, int> numbers;
-    for (const ChanSetPair& pair : list)
+    for (const ChanSetPair& pair : list) {
+        before.insert(pair.second.get());
         numbers.emplace(pair.second->data.get(), pair.first);
+    }
     int last = list.empty() ? 0 : list.back().first;
 
     for (const ChanSetPtr& set : sets) {
@@ -100,5 +131,51 @@ void DravDataDoc::AddDataSets(const std::vector<ChanSetPtr>& sets)
                                return a.first == b.first && a.second == b.second;
                            }),
                list.end());
-    Modify(true);
+    NoteEdit();
+
+    PlacedPairs added;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!before.count(list[i].second.get())) {
+            added.emplace_back(i, list[i]);
+            before.insert(list[i].second.get());
+        }
+    }
+    return added;
+}
+
+void DravDataDoc::RestoreDataSets(const PlacedPairs& pairs)
+{
+    ChanSetList& list = *m_list;
+    std::set<const ChanSet*> present;
+    std::map<int, const MeasurementData*> owners;
+    std::map<const MeasurementData*, int> numbers;
+    int last = 0;
+    for (const ChanSetPair& pair : list) {
+        present.insert(pair.second.get());
+        owners.emplace(pair.first, pair.second->data.get());
+        numbers.emplace(pair.second->data.get(), pair.first);
+        last = std::max(last, pair.first);
+    }
+    for (const auto& [position, pair] : pairs)
+        last = std::max(last, pair.first);
+
+    for (const auto& [position, pair] : pairs) {
+        if (!present.insert(pair.second.get()).second)
+            continue;
+        const MeasurementData* data = pair.second->data.get();
+        int number = pair.first;
+        const auto owner = owners.find(number);
+        if (owner != owners.end() && owner->second != data) {
+            const auto known = numbers.find(data);
+            number = known != numbers.end() ? known->second : ++last;
+        }
+        owners.emplace(number, data);
+        numbers.emplace(data, number);
+        list.insert(list.begin() + std::min(position, list.size()), ChanSetPair(number, pair.second));
+    }
+    // Only edits in between can have put a pair out of its number's place.
+    const auto byNumber = [](const ChanSetPair& a, const ChanSetPair& b) { return a.first < b.first; };
+    if (!std::is_sorted(list.begin(), list.end(), byNumber))
+        std::stable_sort(list.begin(), list.end(), byNumber);
+    NoteEdit();
 }

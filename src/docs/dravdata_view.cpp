@@ -1,5 +1,6 @@
 #include "dravdata_view.h"
 
+#include "dataset_edit.h"
 #include "dataset_props_dlg.h"
 #include "detail_book.h"
 #include "doc_tree_data.h"
@@ -102,8 +103,17 @@ bool DravDataView::OnCreate(wxDocument* doc, long flags)
     Bind(wxEVT_MENU, &DravDataView::OnDataSetProperties, this, Id("cmd_dataset_props"));
     Bind(wxEVT_UPDATE_UI, &DravDataView::OnUpdateDataSetCommand, this, Id("cmd_dataset_props"));
     Bind(wxEVT_MENU, &DravDataView::OnDelete, this, Id("cmd_delete"));
-    Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, Id("cmd_copy"));
-    Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, Id("cmd_move"));
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e) { e.Enable(DataSetsHaveFocus() && m_list->GetSelectedItemCount() > 0); },
+        Id("cmd_delete"));
+    for (const char* name : {"cmd_copy", "cmd_move"}) {
+        Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, Id(name));
+        // They answer a drop; at any other time there is nothing to copy to.
+        Bind(
+            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(Dragging() && m_dropTarget.IsOk()); },
+            Id(name));
+    }
     for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"})
         Bind(wxEVT_MENU, &DravDataView::OnPreviewToggle, this, Id(name));
     Bind(wxEVT_MENU, &DravDataView::OnPreviewAll, this, Id("cmd_preview_all"));
@@ -127,9 +137,12 @@ void DravDataView::OnChangeFilename()
 {
     if (!m_entry.IsOk())
         return;
-    const wxString name = GetDocument()->GetUserReadableName();
-    m_tree->SetItemText(m_entry, name);
-    SetMainTitle(name + " - " + AppTitle());
+    // Called for a new name and for a change of the modified flag, which
+    // may come from an edit of a document that is not the one shown.
+    const wxString label = Doc()->Label();
+    m_tree->SetItemText(m_entry, label);
+    if (m_tree->GetSelection() == m_entry)
+        SetMainTitle(label + " - " + AppTitle());
 }
 
 bool DravDataView::OnClose(bool deleteWindow)
@@ -174,7 +187,7 @@ void DravDataView::ActivateLogFile(bool selectFirst)
         }
     }
     SetDataSet(m_currentNumber, m_current);
-    SetMainTitle(GetDocument()->GetUserReadableName() + " - " + AppTitle());
+    SetMainTitle(Doc()->Label() + " - " + AppTitle());
 }
 
 void DravDataView::SetDataSet(int number, const ChanSetPtr& set)
@@ -245,29 +258,52 @@ void DravDataView::CopyOrMove(bool move)
         return;
     const std::vector<ChanSetPtr> sets = SelectedSets();
     const ChanSetPtr previous = m_current;
+    PlacedPairs taken;
     if (move)
-        Doc()->RemoveDataSets(sets);
-    target->Doc()->AddDataSets(sets);
+        taken = Doc()->RemoveDataSets(sets);
+    PlacedPairs put = target->Doc()->AddDataSets(sets);
+    DataSetEdit::Record(new DataSetEdit(move ? Doc() : nullptr, std::move(taken), target->Doc(), std::move(put)));
 
     // With the drop target still set, selecting the target's entry shows
     // its document without choosing a data set.
     m_tree->SelectItem(m_dropTarget);
+    target->SelectRows(sets, previous);
+}
 
-    const std::set<const ChanSet*> copied = [&] {
+void DravDataView::ShowDataSets(const std::vector<ChanSetPtr>& sets)
+{
+    if (!m_entry.IsOk())
+        return;
+    if (Dragging())
+        EndDrag();
+    if (m_tree->GetSelection() != m_entry)
+        m_tree->SelectItem(m_entry);
+    ActivateLogFile(false);
+    SelectRows(sets, nullptr);
+}
+
+void DravDataView::SelectRows(const std::vector<ChanSetPtr>& sets, const ChanSetPtr& focus)
+{
+    if (!m_list)
+        return;
+    const std::set<const ChanSet*> wanted = [&] {
         std::set<const ChanSet*> s;
         for (const ChanSetPtr& set : sets)
             s.insert(set.get());
         return s;
     }();
+    bool focused = false;
     for (long row = 0; row < m_list->GetItemCount(); ++row) {
-        const ChanSetPtr set = m_list->PairAt(row).second;
-        if (copied.count(set.get()))
-            m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        if (set && set == previous) {
+        const ChanSetPair pair = m_list->PairAt(row);
+        if (!wanted.count(pair.second.get()))
+            continue;
+        m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        if (!focused && (!focus || pair.second == focus)) {
+            focused = true;
             m_list->SetItemState(row, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
             m_list->EnsureVisible(row);
-            if (target->Current() != set)
-                target->SetDataSet(m_list->PairAt(row).first, set);
+            if (m_current != pair.second)
+                SetDataSet(pair.first, pair.second);
         }
     }
 }
@@ -382,9 +418,22 @@ void DravDataView::OnListRightClick(wxListEvent& event)
     ShowPopup("menu_list_popup", m_list, event.GetPoint());
 }
 
-void DravDataView::OnDelete(wxCommandEvent&)
+bool DravDataView::DataSetsHaveFocus() const
 {
     if (!m_list)
+        return false;
+    for (const wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent()) {
+        if (window == m_list || window == m_tree)
+            return true;
+    }
+    return false;
+}
+
+void DravDataView::OnDelete(wxCommandEvent&)
+{
+    // The Del key reaches this command from every pane of the frame; in the
+    // detail pages it must not take away the data sets chosen in the list.
+    if (!DataSetsHaveFocus())
         return;
     std::vector<ChanSetPtr> sets;
     long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
@@ -395,7 +444,7 @@ void DravDataView::OnDelete(wxCommandEvent&)
     }
     if (sets.empty())
         return;
-    Doc()->RemoveDataSets(sets);
+    DataSetEdit::Record(new DataSetEdit(Doc(), Doc()->RemoveDataSets(sets), nullptr, {}));
     SetDataSet(0, nullptr);
 }
 

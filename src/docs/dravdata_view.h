@@ -43,6 +43,9 @@ public:
     DravDataView* OpenInNewWindow(const wxString& caption);
     /// Copies or moves the selected data sets to the drop target's document.
     void CopyOrMove(bool move);
+    /// First view only: selects its tree entry and shows its document in
+    /// the list with these data sets selected, the first of them current.
+    void ShowDataSets(const std::vector<ChanSetPtr>& sets);
 
     /// Shows a data set (or none) on the detail pages.
     void SetDataSet(int number, const ChanSetPtr& set);
@@ -89,9 +92,15 @@ private:
     void OnPreviewToggle(wxCommandEvent& event);
     void OnPreviewAll(wxCommandEvent& event);
 
+    /// Whether the keyboard focus is where data sets are chosen: the
+    /// data-set list or the log-file tree.
+    bool DataSetsHaveFocus() const;
     void BindPrintCommands();
     void SetMainTitle(const wxString& title);
     std::vector<ChanSetPtr> SelectedSets() const;
+    /// Selects the list's rows of these data sets and focuses the row of
+    /// `focus`, or the first selected row when `focus` is null.
+    void SelectRows(const std::vector<ChanSetPtr>& sets, const ChanSetPtr& focus);
     void ShowPopup(const char* menuName, wxWindow* window, const wxPoint& position);
 
     wxTreeCtrl* m_tree = nullptr;

@@ -136,6 +136,8 @@ MainListCtrl::~MainListCtrl()
     Unbind(wxEVT_LIST_COL_END_DRAG, &MainListCtrl::OnColumnEndDrag, this);
     Unbind(wxEVT_LIST_DELETE_ITEM, &MainListCtrl::OnDeleteItem, this);
     Unbind(wxEVT_LIST_DELETE_ALL_ITEMS, &MainListCtrl::OnDeleteAllItems, this);
+    Unbind(wxEVT_LIST_ITEM_RIGHT_CLICK, &MainListCtrl::OnRightClick, this);
+    Unbind(wxEVT_RIGHT_UP, &MainListCtrl::OnRightUp, this);
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -150,6 +152,34 @@ void MainListCtrl::Init()
     Bind(wxEVT_LIST_COL_END_DRAG, &MainListCtrl::OnColumnEndDrag, this);
     Bind(wxEVT_LIST_DELETE_ITEM, &MainListCtrl::OnDeleteItem, this);
     Bind(wxEVT_LIST_DELETE_ALL_ITEMS, &MainListCtrl::OnDeleteAllItems, this);
+    // The list reports a right click on the press; the menu it opens would
+    // take the mouse before a right-button drag could start.
+    Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &MainListCtrl::OnRightClick, this);
+    Bind(wxEVT_RIGHT_UP, &MainListCtrl::OnRightUp, this);
+    Bind(wxEVT_LIST_BEGIN_RDRAG, [this](wxListEvent& e) {
+        m_heldRightClick.reset();
+        e.Skip();
+    });
+}
+
+void MainListCtrl::OnRightClick(wxListEvent& event)
+{
+    if (m_releasingRightClick) {
+        event.Skip();
+        return;
+    }
+    m_heldRightClick.reset(event.Clone());
+}
+
+void MainListCtrl::OnRightUp(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!m_heldRightClick)
+        return;
+    const std::unique_ptr<wxEvent> click = std::move(m_heldRightClick);
+    m_releasingRightClick = true;
+    GetEventHandler()->ProcessEvent(*click);
+    m_releasingRightClick = false;
 }
 
 MainListCtrl* MainListCtrl::Instance()

@@ -5,11 +5,13 @@
 #include <wx/listctrl.h>
 
 #include <map>
+#include <memory>
 
 /// The list of the selected log file's data sets ("list_main"), created by
 /// the resources under the class name "MainListCtrl". It owns its columns,
 /// their stored widths and the stored sort order; selection, focus,
-/// activation, right-click and drag notifications go on to the view.
+/// activation, right-click and drag notifications go on to the view; the
+/// right click when the button is released without a drag.
 class MainListCtrl : public wxListCtrl
 {
 public:
@@ -82,9 +84,15 @@ private:
     void OnColumnEndDrag(wxListEvent& event);
     void OnDeleteItem(wxListEvent& event);
     void OnDeleteAllItems(wxListEvent& event);
+    void OnRightClick(wxListEvent& event);
+    void OnRightUp(wxMouseEvent& event);
     void ShowSortIndicator(long column, long direction);
     static int wxCALLBACK CompareByRank(wxIntPtr key1, wxIntPtr key2, wxIntPtr);
 
+    /// A right click held back until the button is released, so that the
+    /// press can start a drag instead of opening the menu.
+    std::unique_ptr<wxEvent> m_heldRightClick;
+    bool m_releasingRightClick = false;
     std::map<long, ChanSetPair> m_pairs;
     /// Position of each item key in the order being applied by SortRows.
     std::map<long, size_t> m_rank;

@@ -53,11 +53,20 @@ TEST(DataSetEdits, AddNumbersAfterTheLastAndRemoveKeepsNumbers)
     target.AddDataSets({ds3ch2, ds3ch1, ds5ch1});
     EXPECT_EQ(Numbers(target), (Numbered{{1, "CH1"}, {3, "CH1"}, {4, "CH1"}, {4, "CH2"}, {5, "CH1"}}));
 
-    // The same objects again change nothing but the modified flag.
+    // The same objects again change nothing, so there is nothing to save.
     target.Modify(false);
-    target.AddDataSets({ds5ch1, ds3ch1});
+    EXPECT_TRUE(target.AddDataSets({ds5ch1, ds3ch1}).empty());
     EXPECT_EQ(target.List()->size(), 5u);
-    EXPECT_TRUE(target.IsModified());
+    EXPECT_FALSE(target.IsModified());
+
+    // Putting back a removed data set whose number was given away meanwhile
+    // gives it a new one; a pair still there is not doubled.
+    const PlacedPairs taken = target.RemoveDataSets({ds5ch1});
+    target.AddDataSets({Channel(std::make_shared<MeasurementData>(), "CH1")});
+    target.RestoreDataSets(taken);
+    target.RestoreDataSets(taken);
+    EXPECT_EQ(Numbers(target), (Numbered{{1, "CH1"}, {3, "CH1"}, {4, "CH1"}, {4, "CH2"}, {5, "CH1"}, {6, "CH1"}}));
+    EXPECT_EQ(target.List()->back().second, ds5ch1);
 
     DravDataDoc empty;
     empty.AddDataSets({ds5ch1, ds3ch1, ds3ch2});

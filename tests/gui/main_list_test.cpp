@@ -351,6 +351,12 @@ TEST_F(MainListTest, RowEventsGoOnToTheFrame)
         event.SetEventObject(List());
         event.m_itemIndex = 0;
         List()->GetEventHandler()->ProcessEvent(event);
+        if (type == wxEVT_LIST_ITEM_RIGHT_CLICK) {
+            // Held back until the button is released: the press may start a drag.
+            EXPECT_TRUE(passed.empty() || passed.back() != type);
+            wxMouseEvent release(wxEVT_RIGHT_UP);
+            List()->GetEventHandler()->ProcessEvent(release);
+        }
     }
     for (const auto& type : types)
         App().Frame()->Unbind(type, record);

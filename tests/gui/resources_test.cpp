@@ -37,7 +37,7 @@ const char* const kMainCommands[] = {
     "cmd_preview_graph", "cmd_preview_all",    "cmd_restore_layout", "wxID_COPY",         "wxID_SELECTALL",
     "wxID_PRINT",        "wxID_PRINT_SETUP",   "wxID_PREVIEW",      "cmd_export",         "wxID_PROPERTIES",
     "cmd_dataset_props", "cmd_param_rec",      "cmd_table",         "cmd_graph",          "cmd_open",
-    "cmd_delete",        "cmd_copy",           "cmd_move",          "wxID_HELP_CONTENTS", "cmd_help1",
+    "cmd_delete",        "wxID_HELP_CONTENTS", "cmd_help1",
     "cmd_help2",         "cmd_help3",          "cmd_help4",         "cmd_help5",          "cmd_help6",
     "cmd_help7",         "cmd_help8",          "cmd_help9",         "wxID_OPEN",          "wxID_CLOSE",
     "wxID_SAVE",         "wxID_SAVEAS",
@@ -199,6 +199,9 @@ TEST_F(ShellTest, MenusCarryEveryCommandAndTheHelpPagesExist)
     for (const char* name : kMainCommands)
         EXPECT_NE(bar->FindItem(XRCID(name)), nullptr) << name;
     EXPECT_EQ(bar->FindItem(XRCID("cmd_language")), nullptr);
+    // Copy Here and Move Here answer a drop; the drop popup alone offers them.
+    EXPECT_EQ(bar->FindItem(XRCID("cmd_copy")), nullptr);
+    EXPECT_EQ(bar->FindItem(XRCID("cmd_move")), nullptr);
 
     const std::set<wxString> pages = BookPages();
     ASSERT_FALSE(pages.empty()) << "no help book";

@@ -9,9 +9,17 @@
 #include "log_loader.h"
 #include "main_frame.h"
 #include "main_list_ctrl.h"
+#include "plot_ctrl.h"
 
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/treectrl.h>
 #include <wx/xrc/xmlres.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -61,6 +69,20 @@ protected:
         return App().Frame()->ScreenToClient(Tree()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
     }
 
+    /// Lets events run until the condition holds, for as long as a slow
+    /// display might need.
+    static bool WaitFor(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Pump();
+            wxMilliSleep(10);
+        }
+        return true;
+    }
+
     /// Adds `count` fresh data sets (loaded again, so new objects) to a document.
     void Grow(DravDataDoc* doc, int count) const
     {
@@ -107,6 +129,7 @@ TEST_F(ViewTest, DeleteRemovesExactlyTheSelectedRows)
     FirstView(doc)->ActivateLogFile(true);
     ASSERT_EQ(RowNumbers(), (std::vector<int>{1, 1, 2, 3, 4, 5}));
     SelectOnly({2, 3, 5});
+    List()->SetFocus();
     wxCommandEvent del(wxEVT_MENU, XRCID("cmd_delete"));
     ModalAnswer none(wxID_CANCEL);
     App().Frame()->GetEventHandler()->ProcessEvent(del);
@@ -118,6 +141,57 @@ TEST_F(ViewTest, DeleteRemovesExactlyTheSelectedRows)
     EXPECT_EQ(left, (std::vector<int>{1, 1, 4}));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(FirstView(doc)->Current(), nullptr);
+}
+
+// The Del key is the Edit menu's accelerator in every pane of the frame; only
+// where data sets are chosen may it delete them.
+TEST_F(ViewTest, DelKeyDeletesDataSetsOnlyFromTheListOrTheTree)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log")})));
+    MainFrame* frame = App().Frame();
+    DravDataDoc* doc = Documents().front();
+    Grow(doc, 2); // four data sets, five rows
+    FirstView(doc)->ActivateLogFile(true);
+    DetailBook* book = frame->Book();
+    int delKeys = 0;
+    frame->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
+        delKeys += e.GetKeyCode() == WXK_DELETE;
+        e.Skip();
+    });
+    frame->Raise();
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(40, 40));
+
+    struct Case { const char* where; wxString page; std::function<wxWindow*()> window; bool deletes; };
+    const Case cases[] = {
+        // The field fault: Del in the read-only table took the list's data set.
+        {"measurement grid", Captions().measurements, [&] { return book->MeasurementGrid()->GetGridWindow(); }, false},
+        {"parameter grid", Captions().parameters, [&] { return book->ParameterGrid()->GetGridWindow(); }, false},
+        {"graph", Captions().graph, [&] { return static_cast<wxWindow*>(book->Graph()); }, false},
+        {"list", Captions().graph, [&] { return static_cast<wxWindow*>(List()); }, true},
+        {"tree", Captions().graph, [&] { return static_cast<wxWindow*>(Tree()); }, true},
+    };
+    for (const Case& c : cases) {
+        SelectOnly({0});
+        book->SelectPageByCaption(c.page);
+        c.window()->SetFocus();
+        Pump();
+        const size_t before = doc->List()->size();
+        const int keysBefore = delKeys;
+        sim.Char(WXK_DELETE);
+        ASSERT_TRUE(WaitFor([&] { return delKeys > keysBefore; })) << c.where << ": the key never arrived";
+        Pump();
+        EXPECT_EQ(doc->List()->size(), c.deletes ? before - 1 : before) << c.where;
+    }
+
+    // The command itself, arriving before the menu noticed the focus moved.
+    SelectOnly({0});
+    book->SelectPageByCaption(Captions().measurements);
+    book->MeasurementGrid()->GetGridWindow()->SetFocus();
+    const size_t before = doc->List()->size();
+    wxCommandEvent del(wxEVT_MENU, XRCID("cmd_delete"));
+    frame->GetEventHandler()->ProcessEvent(del);
+    EXPECT_EQ(doc->List()->size(), before);
 }
 
 TEST_F(ViewTest, DraggingRowsCopiesWithNewNumbersAndSelectsThem)
@@ -189,9 +263,244 @@ TEST_F(ViewTest, MovingAllDataSetsEmptiesTheSourceAndEscapeCancels)
     view->EndDrag();
     EXPECT_TRUE(a->List()->empty());
     EXPECT_TRUE(a->IsModified());
-    EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"a.log", "b.log"}));
+    EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"*a.log", "*b.log"}));
     EXPECT_EQ(b->List()->size(), 6u);
     EXPECT_EQ(SelectedRows().size(), 3u);
+}
+
+// Edits show "*" before the file's name until it is saved; Ctrl+Z and
+// Ctrl+Shift+Z (or Ctrl+Y) take a delete back and do it again, and undoing
+// back to the saved state clears the "*".
+TEST_F(ViewTest, UndoAndRedoOfADeleteFollowTheSavedState)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log")})));
+    MainFrame* frame = App().Frame();
+    DravDataDoc* doc = Documents().front();
+    auto shown = [&] { return std::make_pair(frame->GetTitle(), TreeEntries().front()); };
+    using Shown = std::pair<wxString, wxString>;
+    const Shown clean("a.log - DravData", "a.log"), edited("*a.log - DravData", "*a.log");
+    EXPECT_EQ(shown(), clean);
+    auto undoEnabled = [&] {
+        wxUpdateUIEvent update(wxID_UNDO);
+        frame->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    };
+    EXPECT_FALSE(undoEnabled());
+
+    frame->Raise();
+    List()->SetFocus();
+    SelectOnly({2});
+    const ChanSetPtr second = List()->PairAt(2).second;
+    wxCommandEvent del(wxEVT_MENU, XRCID("cmd_delete"));
+    frame->GetEventHandler()->ProcessEvent(del);
+    ASSERT_EQ(doc->List()->size(), 2u);
+    EXPECT_EQ(shown(), edited);
+    EXPECT_TRUE(undoEnabled());
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(40, 40));
+    struct Step { int key; int modifiers; size_t size; Shown shown; };
+    const Step steps[] = {
+        {'z', wxMOD_CONTROL, 3, clean},
+        {'z', wxMOD_CONTROL | wxMOD_SHIFT, 2, edited},
+        {'z', wxMOD_CONTROL, 3, clean},
+        {'y', wxMOD_CONTROL, 2, edited},
+    };
+    for (const Step& step : steps) {
+        Pump(); // the menu learns what can be undone in idle time
+        sim.Char(step.key, step.modifiers);
+        EXPECT_TRUE(WaitFor([&] { return doc->List()->size() == step.size; })) << char(step.key);
+        EXPECT_EQ(shown(), step.shown);
+    }
+    EXPECT_EQ(FirstView(doc)->Current(), nullptr);
+
+    // Saving keeps the history; undoing from the saved state is an edit.
+    ASSERT_TRUE(doc->Save());
+    EXPECT_EQ(shown(), clean);
+    wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
+    frame->GetEventHandler()->ProcessEvent(undo);
+    EXPECT_EQ(doc->List()->size(), 3u);
+    EXPECT_EQ(shown(), edited);
+    // The data set came back selected and current.
+    EXPECT_EQ(SelectedRows(), std::vector<long>{2});
+    EXPECT_EQ(FirstView(doc)->Current(), second);
+    wxCommandEvent redo(wxEVT_MENU, wxID_REDO);
+    frame->GetEventHandler()->ProcessEvent(redo);
+    EXPECT_EQ(shown(), clean);
+}
+
+TEST_F(ViewTest, UndoOfAMoveRestoresBothFiles)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log")})));
+    MainFrame* frame = App().Frame();
+    DravDataDoc* a = Documents()[0];
+    DravDataDoc* b = Documents()[1];
+    const ChanSetList before = *a->List();
+    Tree()->SelectItem(Entry(a));
+    DravDataView* view = FirstView(a);
+    SelectOnly({1, 2});
+    ASSERT_TRUE(view->BeginDrag());
+    view->DragTo(InFrame(Entry(b)));
+    view->CopyOrMove(true);
+    view->EndDrag();
+    ASSERT_EQ(a->List()->size(), 1u);
+    ASSERT_EQ(b->List()->size(), 5u);
+
+    // The move is undone from the file it went to, which is shown.
+    auto send = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    send(wxID_UNDO);
+    EXPECT_EQ(*a->List(), before) << "the same data sets under their old numbers";
+    EXPECT_EQ(b->List()->size(), 3u);
+    EXPECT_FALSE(a->IsModified());
+    EXPECT_FALSE(b->IsModified());
+    EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"a.log", "b.log"}));
+    EXPECT_EQ(Tree()->GetSelection(), Entry(b));
+
+    send(wxID_REDO);
+    EXPECT_EQ(a->List()->size(), 1u);
+    EXPECT_EQ(b->List()->size(), 5u);
+    EXPECT_EQ(TreeEntries(), (std::vector<wxString>{"*a.log", "*b.log"}));
+    EXPECT_EQ(SelectedRows().size(), 2u) << "the moved rows are selected again";
+
+    // With the source closed the move can no longer be taken back.
+    ModalAnswer discard(wxID_NO);
+    ASSERT_TRUE(App().Docs()->CloseDocument(a));
+    Tree()->SelectItem(Entry(b));
+    wxUpdateUIEvent update(wxID_UNDO);
+    frame->ProcessWindowEvent(update);
+    EXPECT_FALSE(update.GetEnabled());
+    send(wxID_UNDO);
+    EXPECT_EQ(b->List()->size(), 5u);
+}
+
+// Records the popup menus the program opens and answers each with keys, as
+// the user would, so the test goes on.
+class PopupAnswers
+{
+public:
+    PopupAnswers(std::initializer_list<wxWindow*> windows, std::vector<int> keys) : m_keys(std::move(keys))
+    {
+        for (wxWindow* window : windows)
+            window->Bind(wxEVT_MENU_OPEN, &PopupAnswers::OnOpen, this);
+        m_windows.assign(windows);
+    }
+    ~PopupAnswers()
+    {
+        for (wxWindow* window : m_windows)
+            window->Unbind(wxEVT_MENU_OPEN, &PopupAnswers::OnOpen, this);
+    }
+
+    /// The menus opened so far, by the command that tells them apart.
+    std::vector<wxString> opened;
+
+private:
+    void OnOpen(wxMenuEvent& event)
+    {
+        // The window of the menu and its frame both hear of it.
+        wxMenu* menu = event.GetMenu();
+        if (menu && menu != m_last && !menu->GetParent() && !menu->GetMenuBar()) {
+            m_last = menu;
+            opened.push_back(menu->FindItem(XRCID("cmd_copy")) ? "drop"
+                             : menu->FindItem(XRCID("cmd_open")) ? "list"
+                                                                  : "other");
+            wxTheApp->CallAfter([keys = m_keys] {
+                wxUIActionSimulator sim;
+                for (int key : keys)
+                    sim.Char(key);
+            });
+        }
+        event.Skip();
+    }
+
+    std::vector<int> m_keys;
+    std::vector<wxWindow*> m_windows;
+    const wxMenu* m_last = nullptr;
+};
+
+// The menu of a row opens when the right button is released, so that
+// pressing it on a row can start a drag, which ends in the drop menu.
+TEST_F(ViewTest, RightButtonOpensTheRowMenuOnReleaseAndDragsRows)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log")})));
+    MainFrame* frame = App().Frame();
+    DravDataDoc* a = Documents()[0];
+    DravDataDoc* b = Documents()[1];
+    Tree()->SelectItem(Entry(a));
+    frame->Raise();
+    Pump();
+    auto rowCentre = [&](long row) {
+        wxRect rect;
+        EXPECT_TRUE(List()->GetItemRect(row, rect));
+        return List()->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2));
+    };
+    wxUIActionSimulator sim;
+
+    {
+        PopupAnswers popups({List(), frame}, {WXK_ESCAPE});
+        SelectOnly({1});
+        sim.MouseMove(rowCentre(2));
+        sim.MouseDown(wxMOUSE_BTN_RIGHT);
+        ASSERT_TRUE(WaitFor([&] { return List()->GetItemState(2, wxLIST_STATE_SELECTED) != 0; }))
+            << "the press selects its row";
+        Pump();
+        EXPECT_TRUE(popups.opened.empty()) << "no menu while the button is down";
+        sim.MouseUp(wxMOUSE_BTN_RIGHT);
+        EXPECT_TRUE(WaitFor([&] { return !popups.opened.empty(); }));
+        EXPECT_EQ(popups.opened, std::vector<wxString>{"list"});
+    }
+
+    // Row 2 (data set 2) dragged with the right button onto b, and moved.
+    PopupAnswers popups({List(), frame}, {WXK_DOWN, WXK_DOWN, WXK_RETURN});
+    SelectOnly({2});
+    const ChanSetPtr dragged = List()->PairAt(2).second;
+    const wxPoint start = rowCentre(2);
+    sim.MouseMove(start);
+    sim.MouseDown(wxMOUSE_BTN_RIGHT);
+    DravDataView* view = FirstView(a);
+    // The list starts a drag after a few moves over rows.
+    for (int step = 1; step <= 6; ++step) {
+        sim.MouseMove(start + wxPoint(step * 4, 0));
+        Pump();
+    }
+    ASSERT_TRUE(WaitFor([&] { return view->Dragging(); }));
+    wxRect entry;
+    ASSERT_TRUE(Tree()->GetBoundingRect(Entry(b), entry, true));
+    const wxPoint target = Tree()->ClientToScreen(entry.GetPosition() + entry.GetSize() / 2);
+    sim.MouseMove(target);
+    ASSERT_TRUE(WaitFor([&] { return view->DropTarget() == Entry(b); }));
+    sim.MouseUp(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return b->List()->size() == 4u; }));
+    EXPECT_EQ(popups.opened, std::vector<wxString>{"drop"});
+    EXPECT_EQ(a->List()->size(), 2u) << "moved, not copied";
+    EXPECT_EQ(b->List()->back().second, dragged);
+    EXPECT_FALSE(view->Dragging());
+}
+
+TEST_F(ViewTest, DropCommandsAreEnabledOnlyOverADropTarget)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log")})));
+    DravDataDoc* a = Documents()[0];
+    Tree()->SelectItem(Entry(a));
+    DravDataView* view = FirstView(a);
+    std::unique_ptr<wxMenu> drop(wxXmlResource::Get()->LoadMenu("menu_drop_popup"));
+    ASSERT_NE(drop, nullptr);
+    auto enabled = [&] {
+        drop->UpdateUI(App().Frame()->GetEventHandler());
+        return std::make_pair(drop->IsEnabled(XRCID("cmd_copy")), drop->IsEnabled(XRCID("cmd_move")));
+    };
+    EXPECT_EQ(enabled(), std::make_pair(false, false));
+
+    SelectOnly({0});
+    ASSERT_TRUE(view->BeginDrag());
+    view->DragTo(InFrame(Entry(a)));
+    EXPECT_EQ(enabled(), std::make_pair(false, false)) << "no target over the own entry";
+    view->DragTo(InFrame(Entry(Documents()[1])));
+    EXPECT_EQ(enabled(), std::make_pair(true, true));
+    view->EndDrag();
+    EXPECT_EQ(enabled(), std::make_pair(false, false));
 }
 
 TEST_F(ViewTest, DataSetWindowShowsTheCurrentDataSet)

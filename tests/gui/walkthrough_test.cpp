@@ -161,6 +161,7 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
 
     // Delete one row, save, open again.
     FocusRow(0);
+    List()->SetFocus();
     Send(App().Frame(), XRCID("cmd_delete"));
     EXPECT_EQ(wells->List()->size(), 4u);
     EXPECT_TRUE(wells->IsModified());
