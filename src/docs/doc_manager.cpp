@@ -1,6 +1,7 @@
 #include "doc_manager.h"
 
 #include "config_keys.h"
+#include "dravdata_view.h"
 #include "print_preview.h"
 #include "printer.h"
 
@@ -9,6 +10,7 @@
 #include <wx/printdlg.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -59,6 +61,18 @@ DocManager::~DocManager()
 DocManager* DocManager::Get()
 {
     return static_cast<DocManager*>(wxDocManager::GetDocumentManager());
+}
+
+wxDocument* DocManager::CreateDocument(const wxString& path, long flags)
+{
+    // The path may also come from the file dialog, inside the base class.
+    const wxDocVector before = GetDocumentsVector();
+    wxDocument* const doc = wxDocManager::CreateDocument(path, flags);
+    if (doc && std::find(before.begin(), before.end(), doc) != before.end()) {
+        if (auto* view = dynamic_cast<DravDataView*>(doc->GetFirstView()))
+            view->ShowEntry();
+    }
+    return doc;
 }
 
 wxFileHistory* DocManager::OnCreateFileHistory()
