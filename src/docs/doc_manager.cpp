@@ -6,6 +6,7 @@
 #include "printer.h"
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/printdlg.h>
 #include <wx/xrc/xmlres.h>
@@ -65,9 +66,15 @@ DocManager* DocManager::Get()
 
 wxDocument* DocManager::CreateDocument(const wxString& path, long flags)
 {
+    wxString absolute = path;
+    if (!path.empty()) {
+        wxFileName name(path);
+        name.MakeAbsolute();
+        absolute = name.GetFullPath();
+    }
     // The path may also come from the file dialog, inside the base class.
     const wxDocVector before = GetDocumentsVector();
-    wxDocument* const doc = wxDocManager::CreateDocument(path, flags);
+    wxDocument* const doc = wxDocManager::CreateDocument(absolute, flags);
     if (doc && std::find(before.begin(), before.end(), doc) != before.end()) {
         if (auto* view = dynamic_cast<DravDataView*>(doc->GetFirstView()))
             view->ShowEntry();
