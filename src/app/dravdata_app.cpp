@@ -59,6 +59,17 @@ void AddFileSystemHandlerOnce()
 
 } // namespace
 
+wxString LogFilesFilter(const wxString& ext)
+{
+    wxArrayString patterns;
+    for (const wxString& suffix : {ext, wxString("log"), wxString("txt"), wxString("gz")}) {
+        const wxString pattern = "*." + suffix;
+        if (!suffix.empty() && patterns.Index(pattern, false) == wxNOT_FOUND)
+            patterns.push_back(pattern);
+    }
+    return wxJoin(patterns, ';', '\0');
+}
+
 DravDataApp::DravDataApp() = default;
 DravDataApp::~DravDataApp() = default;
 
@@ -121,6 +132,10 @@ bool DravDataApp::Startup()
 
     m_docManager = std::make_unique<DocManager>();
     const wxString ext = LogFileExt();
+    // First, so the open dialog starts with it: every name a log file comes
+    // under (the program's own, the instrument's text, compressed).
+    new wxDocTemplate(m_docManager.get(), Tr("Log files"), LogFilesFilter(ext), wxString(), ext, "DRAVdata",
+                      "DRAVdata", wxCLASSINFO(DravDataDoc), wxCLASSINFO(DravDataView));
     new wxDocTemplate(m_docManager.get(), AppTitle(), "*." + ext, wxString(), ext, "DRAVdata", "DRAVdata",
                       wxCLASSINFO(DravDataDoc), wxCLASSINFO(DravDataView));
     new wxDocTemplate(m_docManager.get(), Tr("Any file"), "*", wxString(), ext, "DRAVdata", "DRAVdata",

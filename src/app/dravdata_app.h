@@ -16,6 +16,10 @@
 class DocManager;
 class MainFrame;
 
+/// The open dialog's first filter: the log-file extension, then the other
+/// names log files come under ("*.dlog;*.log;*.txt;*.gz").
+wxString LogFilesFilter(const wxString& ext);
+
 class DravDataApp : public HelpEnabledApp
 {
 public:
