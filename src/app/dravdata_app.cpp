@@ -12,12 +12,14 @@
 #include "main_frame.h"
 #include "main_list_ctrl.h"
 #include "main_window.h"
+#include "message_log.h"
 #include "plot_ctrl.h"
 #include "plot_list_ctrl.h"
 #include "resource_archive.h"
 #include "translate.h"
 #include "user_settings.h"
 
+#include <wx/apptrait.h>
 #include <wx/clipbrd.h>
 #include <wx/cmdline.h>
 #include <wx/fs_arc.h>
@@ -57,6 +59,12 @@ void AddFileSystemHandlerOnce()
     }
 }
 
+class AppTraits : public wxGUIAppTraits
+{
+public:
+    wxLog* CreateLogTarget() override { return new MessageLog; }
+};
+
 } // namespace
 
 wxString LogFilesFilter(const wxString& ext)
@@ -72,6 +80,11 @@ wxString LogFilesFilter(const wxString& ext)
 
 DravDataApp::DravDataApp() = default;
 DravDataApp::~DravDataApp() = default;
+
+wxAppTraits* DravDataApp::CreateTraits()
+{
+    return new AppTraits;
+}
 
 void DravDataApp::OnInitCmdLine(wxCmdLineParser& parser)
 {

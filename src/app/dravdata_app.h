@@ -29,6 +29,8 @@ public:
     bool OnInit() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
+    /// Messages go to the program's own dialog (MessageLog).
+    wxAppTraits* CreateTraits() override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
     /// The start-up after the command line was parsed (steps 4 to 21).
