@@ -7,6 +7,7 @@
 #include <wx/apptrait.h>
 #include <wx/display.h>
 #include <wx/ffile.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -74,6 +75,26 @@ TEST(WrapToWidth, BreaksAtBlanksAndInsideWordsTooLongForALine)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WrapToWidth(c.text, c.width, Length).ToStdString(), c.expected) << c.why;
+}
+
+TEST_F(ShellTest, MessageBoxesCarryTheApplicationTitle)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("edit.log")})));
+    std::vector<std::string> titles;
+    DialogScript script([&](wxDialog* dialog) {
+        auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+        titles.push_back((box ? box->GetCaption() : dialog->GetTitle()).ToStdString());
+        return int(wxID_NO);
+    });
+    {
+        ProgramLog log;
+        wxLogError("Something failed.");
+        wxLog::FlushActive();
+    }
+    DravDataDoc* doc = Documents().front();
+    doc->RemoveDataSets({doc->List()->front().second});
+    EXPECT_TRUE(App().Docs()->CloseDocument(doc));
+    EXPECT_EQ(titles, (std::vector<std::string>{"DravData Error", "DravData"}));
 }
 
 TEST_F(ShellTest, LogDialogShowsEveryMessageInFull)
