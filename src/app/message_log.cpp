@@ -22,7 +22,8 @@ bool IsWordBreak(wxUniChar c)
 
 // The longest head of `word` that fits, ending after a word break when one
 // lies in it; never empty, so the wrap always makes progress.
-size_t FittingHead(const wxString& word, int width, const std::function<int(const wxString&)>& measure)
+size_t FittingHead(const wxString& word, int width,
+                   const std::function<int(const wxString&)>& measure)
 {
     size_t fits = 1;
     while (fits < word.length() && measure(word.Left(fits + 1)) <= width)
@@ -34,8 +35,8 @@ size_t FittingHead(const wxString& word, int width, const std::function<int(cons
     return fits;
 }
 
-void WrapParagraph(const wxString& paragraph, int width, const std::function<int(const wxString&)>& measure,
-                   wxArrayString& lines)
+void WrapParagraph(const wxString& paragraph, int width,
+                   const std::function<int(const wxString&)>& measure, wxArrayString& lines)
 {
     wxString line;
     wxStringTokenizer words(paragraph, " \t", wxTOKEN_STRTOK);
@@ -81,7 +82,8 @@ void ShowDialog(const wxArrayString& messages, const wxString& title, int style)
 
 } // namespace
 
-wxString WrapToWidth(const wxString& text, int width, const std::function<int(const wxString&)>& measure)
+wxString WrapToWidth(const wxString& text, int width,
+                     const std::function<int(const wxString&)>& measure)
 {
     wxArrayString lines;
     wxStringTokenizer paragraphs(text, "\n", wxTOKEN_RET_EMPTY_ALL);
@@ -90,23 +92,25 @@ wxString WrapToWidth(const wxString& text, int width, const std::function<int(co
     return wxJoin(lines, '\n', '\0');
 }
 
-MessageLogDialog::MessageLogDialog(wxWindow* parent, const wxArrayString& messages, const wxString& title,
-                                   int style)
+MessageLogDialog::MessageLogDialog(wxWindow* parent, const wxArrayString& messages,
+                                   const wxString& title, int style)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     // Wide enough for a sentence of a message, narrow enough to read; the
     // texts are wrapped to it rather than cut.
-    const int display = parent ? wxDisplay(parent).GetClientArea().width : wxGetClientDisplayRect().width;
+    const int display =
+        parent ? wxDisplay(parent).GetClientArea().width : wxGetClientDisplayRect().width;
     const int width = std::max(GetCharWidth() * 30, std::min(display / 2, GetCharWidth() * 64));
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(ArtFor(style), wxART_MESSAGE_BOX)),
+    top->Add(new wxStaticBitmap(this, wxID_ANY,
+                                wxArtProvider::GetBitmap(ArtFor(style), wxART_MESSAGE_BOX)),
              wxSizerFlags().Top().Border(wxRIGHT, 2 * wxSizerFlags::GetDefaultBorder()));
     m_headline = new wxStaticText(this, wxID_ANY, wxString());
     const wxString headline = messages.empty() ? wxString() : messages.Last().Strip(wxString::both);
-    m_headline->SetLabelText(
-        WrapToWidth(headline, width, [this](const wxString& s) { return m_headline->GetTextExtent(s).x; }));
+    m_headline->SetLabelText(WrapToWidth(
+        headline, width, [this](const wxString& s) { return m_headline->GetTextExtent(s).x; }));
     top->Add(m_headline, wxSizerFlags(1));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -123,12 +127,16 @@ MessageLogDialog::MessageLogDialog(wxWindow* parent, const wxArrayString& messag
         // up to a dozen lines.
         m_details = new wxTextCtrl(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_BESTWRAP);
-        const int lines = static_cast<int>(
-            wxSplit(WrapToWidth(text, width, [this](const wxString& s) { return m_details->GetTextExtent(s).x; }),
-                    '\n', '\0')
-                .size());
+        const int lines =
+            static_cast<int>(wxSplit(WrapToWidth(text, width,
+                                                 [this](const wxString& s) {
+                                                     return m_details->GetTextExtent(s).x;
+                                                 }),
+                                     '\n', '\0')
+                                 .size());
         const int shown = std::clamp(lines, 3, 12);
-        m_details->SetMinSize(wxSize(width + 2 * GetCharWidth(), (shown + 1) * m_details->GetCharHeight()));
+        m_details->SetMinSize(
+            wxSize(width + 2 * GetCharWidth(), (shown + 1) * m_details->GetCharHeight()));
         column->Add(m_details, wxSizerFlags(1).Expand().Border());
     }
 

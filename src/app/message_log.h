@@ -15,14 +15,16 @@ class wxTextCtrl;
 /// at blanks, and inside a word too wide for a line (after a '/', '\\', '_'
 /// or '-' where there is one), so that a long file name never runs off.
 /// Line breaks already in the text are kept.
-wxString WrapToWidth(const wxString& text, int width, const std::function<int(const wxString&)>& measure);
+wxString WrapToWidth(const wxString& text, int width,
+                     const std::function<int(const wxString&)>& measure);
 
 /// The dialog of one flush: the last message as the headline, and when
 /// there are several, all of them in a scrolling box below.
 class MessageLogDialog : public wxDialog
 {
 public:
-    MessageLogDialog(wxWindow* parent, const wxArrayString& messages, const wxString& title, int style);
+    MessageLogDialog(wxWindow* parent, const wxArrayString& messages, const wxString& title,
+                     int style);
 
     wxStaticText* Headline() const { return m_headline; }
     /// Null when there is one message.

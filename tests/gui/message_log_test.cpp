@@ -19,7 +19,9 @@ namespace {
 class ProgramLog
 {
 public:
-    ProgramLog() : m_log(wxTheApp->GetTraits()->CreateLogTarget()), m_previous(wxLog::SetActiveTarget(m_log.get()))
+    ProgramLog()
+        : m_log(wxTheApp->GetTraits()->CreateLogTarget()),
+          m_previous(wxLog::SetActiveTarget(m_log.get()))
     {
     }
     ~ProgramLog() { wxLog::SetActiveTarget(m_previous); }
@@ -36,8 +38,7 @@ wxString WithoutBlanks(wxString text)
     return text;
 }
 
-template <typename T>
-std::vector<T*> ChildrenOf(wxWindow* window)
+template <typename T> std::vector<T*> ChildrenOf(wxWindow* window)
 {
     std::vector<T*> found;
     for (wxWindow* child : window->GetChildren()) {
@@ -106,9 +107,11 @@ TEST_F(ShellTest, LogDialogShowsEveryMessageInFull)
     const int second = text.rfind("Product,");
     ASSERT_NE(second, wxNOT_FOUND);
     text.replace(second, 8, "Prodxct,");
-    const std::string folders = "a_very_long_folder_name_of_the_field_trial/another_long_subfolder_name/";
-    const wxString path = m_tmp.WriteFile(folders + "damaged_download_from_the_pump_station_north.log",
-                                          std::string(text.mb_str(wxConvISO8859_1)));
+    const std::string folders =
+        "a_very_long_folder_name_of_the_field_trial/another_long_subfolder_name/";
+    const wxString path =
+        m_tmp.WriteFile(folders + "damaged_download_from_the_pump_station_north.log",
+                        std::string(text.mb_str(wxConvISO8859_1)));
 
     ASSERT_TRUE(Start());
     int shown = 0;
@@ -120,8 +123,9 @@ TEST_F(ShellTest, LogDialogShowsEveryMessageInFull)
         const wxSize client = dialog->GetClientSize();
 
         // The headline is the last message, whole, every line inside the dialog.
-        const wxString lastMessage = "If you just downloaded the file, then retrying after checking for possible "
-                                     "causes such electrical noise or a faulty cable may succeed.";
+        const wxString lastMessage =
+            "If you just downloaded the file, then retrying after checking for possible "
+            "causes such electrical noise or a faulty cable may succeed.";
         wxStaticText* headline = nullptr;
         for (wxStaticText* label : ChildrenOf<wxStaticText>(dialog)) {
             if (WithoutBlanks(label->GetLabelText()).Contains(WithoutBlanks(lastMessage)))
@@ -147,8 +151,9 @@ TEST_F(ShellTest, LogDialogShowsEveryMessageInFull)
             const wxString all = WithoutBlanks(details->GetValue());
             for (const wxString& part :
                  {wxString("parse error line 90 character 1, Product expected"), path,
-                  wxString("The valid data sets have been recovered. Please contact DravData technical "
-                           "support if you require further assistance recovering data from this file."),
+                  wxString(
+                      "The valid data sets have been recovered. Please contact DravData technical "
+                      "support if you require further assistance recovering data from this file."),
                   lastMessage})
                 EXPECT_TRUE(all.Contains(WithoutBlanks(part))) << part;
             EXPECT_FALSE(details->HasFlag(wxTE_DONTWRAP) || details->HasFlag(wxHSCROLL));
