@@ -13,12 +13,14 @@
 #include "main_frame.h"
 #include "main_list_ctrl.h"
 #include "main_window.h"
+#include "message_log.h"
 #include "plot_ctrl.h"
 #include "plot_list_ctrl.h"
 #include "resource_archive.h"
 #include "translate.h"
 #include "user_settings.h"
 
+#include <wx/apptrait.h>
 #include <wx/clipbrd.h>
 #include <wx/cmdline.h>
 #include <wx/fs_arc.h>
@@ -71,10 +73,32 @@ void AddFileSystemHandlerOnce()
     }
 }
 
+class AppTraits : public wxGUIAppTraits
+{
+public:
+    wxLog* CreateLogTarget() override { return new MessageLog; }
+};
+
 } // namespace
+
+wxString LogFilesFilter(const wxString& ext)
+{
+    wxArrayString patterns;
+    for (const wxString& suffix : {ext, wxString("log"), wxString("txt"), wxString("gz")}) {
+        const wxString pattern = "*." + suffix;
+        if (!suffix.empty() && patterns.Index(pattern, false) == wxNOT_FOUND)
+            patterns.push_back(pattern);
+    }
+    return wxJoin(patterns, ';', '\0');
+}
 
 DravDataApp::DravDataApp() = default;
 DravDataApp::~DravDataApp() = default;
+
+wxAppTraits* DravDataApp::CreateTraits()
+{
+    return new AppTraits;
+}
 
 void DravDataApp::OnInitCmdLine(wxCmdLineParser& parser)
 {
@@ -135,6 +159,10 @@ bool DravDataApp::Startup()
 
     m_docManager = std::make_unique<DocManager>();
     const wxString ext = LogFileExt();
+    // First, so the open dialog starts with it: every name a log file comes
+    // under (the program's own, the instrument's text, compressed).
+    new wxDocTemplate(m_docManager.get(), Tr("Log files"), LogFilesFilter(ext), wxString(), ext, "DRAVdata",
+                      "DRAVdata", wxCLASSINFO(DravDataDoc), wxCLASSINFO(DravDataView));
     new wxDocTemplate(m_docManager.get(), AppTitle(), "*." + ext, wxString(), ext, "DRAVdata", "DRAVdata",
                       wxCLASSINFO(DravDataDoc), wxCLASSINFO(DravDataView));
     new wxDocTemplate(m_docManager.get(), Tr("Any file"), "*", wxString(), ext, "DRAVdata", "DRAVdata",

@@ -16,6 +16,10 @@
 class DocManager;
 class MainFrame;
 
+/// The open dialog's first filter: the log-file extension, then the other
+/// names log files come under ("*.dlog;*.log;*.txt;*.gz").
+wxString LogFilesFilter(const wxString& ext);
+
 class DravDataApp : public HelpEnabledApp
 {
 public:
@@ -25,6 +29,8 @@ public:
     bool OnInit() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
+    /// Messages go to the program's own dialog (MessageLog).
+    wxAppTraits* CreateTraits() override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
     /// The start-up after the command line was parsed (steps 4 to 21).

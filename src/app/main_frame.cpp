@@ -10,6 +10,10 @@
 #include "file_drop_target.h"
 #include "frame_commands.h"
 #include "frame_geometry.h"
+#include "graph_fill.h"
+#include "grid_fill.h"
+#include "install_settings.h"
+#include "main_list_ctrl.h"
 #include "main_window.h"
 #include "options_dlg.h"
 #include "resource_texts.h"
@@ -221,12 +225,22 @@ void MainFrame::OnActivate(wxActivateEvent& event)
 
 void MainFrame::OnTreeSelChanged(wxTreeEvent& event)
 {
-    // Reaches the frame only when no view took it.
-    if (auto* tree = dynamic_cast<wxTreeCtrl*>(event.GetEventObject())) {
+    // Reaches the frame only when no view took it: the newly selected entry
+    // still decides what the list, the detail pages and the title show.
+    auto* tree = dynamic_cast<wxTreeCtrl*>(event.GetEventObject());
+    if (tree && tree == FindWindow("tree_docs")) {
         const wxTreeItemId item = event.GetItem();
         auto* data = item.IsOk() ? dynamic_cast<DocTreeDataBase*>(tree->GetItemData(item)) : nullptr;
-        if (data && data->View())
-            data->View()->Activate(true);
+        if (data && data->View()) {
+            data->View()->ActivateLogFile(true);
+        } else {
+            if (auto* list = XRCCTRL(*this, "list_main", MainListCtrl))
+                list->Clear();
+            FillParameterGrid(m_book, nullptr);
+            FillMeasurementGrid(m_book, nullptr);
+            FillGraph(m_book, nullptr, 0, nullptr);
+            SetTitle(AppTitle());
+        }
     }
     event.Skip();
 }

@@ -44,6 +44,10 @@ bool FinishInstallation(StartupInfo& info)
         SetInstallSettings(ParseInstallSettings(ini.data(), ini.size()));
 
     const bool ok = CheckInstallSettings();
+    // Message boxes and questions take their caption from the display name,
+    // which would otherwise be the executable's.
+    if (wxAppConsole* app = wxAppConsole::GetInstance(); app && !AppTitle().empty())
+        app->SetAppDisplayName(AppTitle());
     info.incomplete = InstallSettingsIncomplete();
     return ok;
 }

@@ -1,15 +1,18 @@
 #include "doc_manager.h"
 
 #include "config_keys.h"
+#include "dravdata_view.h"
 #include "print_preview.h"
 #include "printer.h"
 
 #include <wx/app.h>
 #include <wx/cmdproc.h>
+#include <wx/filename.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/printdlg.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -81,6 +84,24 @@ DocManager::~DocManager()
 DocManager* DocManager::Get()
 {
     return static_cast<DocManager*>(wxDocManager::GetDocumentManager());
+}
+
+wxDocument* DocManager::CreateDocument(const wxString& path, long flags)
+{
+    wxString absolute = path;
+    if (!path.empty()) {
+        wxFileName name(path);
+        name.MakeAbsolute();
+        absolute = name.GetFullPath();
+    }
+    // The path may also come from the file dialog, inside the base class.
+    const wxDocVector before = GetDocumentsVector();
+    wxDocument* const doc = wxDocManager::CreateDocument(absolute, flags);
+    if (doc && std::find(before.begin(), before.end(), doc) != before.end()) {
+        if (auto* view = dynamic_cast<DravDataView*>(doc->GetFirstView()))
+            view->ShowEntry();
+    }
+    return doc;
 }
 
 wxFileHistory* DocManager::OnCreateFileHistory()

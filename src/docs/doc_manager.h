@@ -17,6 +17,11 @@ public:
     /// The program-wide instance, or nullptr outside its lifetime.
     static DocManager* Get();
 
+    /// Opens `path` under its absolute name, so that the history and the
+    /// document name the file wherever the program runs next; a file open
+    /// already is shown in the tree, the list and the title.
+    wxDocument* CreateDocument(const wxString& path, long flags = 0) override;
+
     /// A file history of nine entries.
     wxFileHistory* OnCreateFileHistory() override;
 

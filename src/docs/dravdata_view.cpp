@@ -157,15 +157,36 @@ bool DravDataView::OnClose(bool deleteWindow)
         }
         return true;
     }
-    SetDataSet(0, nullptr);
-    m_list->Clear();
     const wxTreeItemId entry = m_entry;
     m_entry = wxTreeItemId();
-    // Deleting the selected entry makes the tree select another one, whose
-    // view then fills the list.
+    // The list and the detail pages belong to the selected entry; a file
+    // closed in the background leaves them alone.
+    if (m_tree->GetSelection() != entry || !m_tree->IsSelected(entry)) {
+        m_tree->Delete(entry);
+        Activate(false);
+        return true;
+    }
+    wxTreeItemId next = m_tree->GetNextSibling(entry);
+    if (!next.IsOk())
+        next = m_tree->GetPrevSibling(entry);
+    if (!next.IsOk())
+        next = m_tree->GetRootItem();
+    SetDataSet(0, nullptr);
+    m_list->Clear();
+    // The tree would only mark a neighbour as current, without telling
+    // anyone; selecting it properly makes its view fill the list, the
+    // pages and the title (or, for the root, empty them).
     m_tree->Delete(entry);
+    if (next.IsOk() && next != entry)
+        m_tree->SelectItem(next);
     Activate(false);
     return true;
+}
+
+void DravDataView::ShowEntry()
+{
+    if (m_entry.IsOk() && !m_tree->IsSelected(m_entry))
+        m_tree->SelectItem(m_entry);
 }
 
 void DravDataView::ActivateLogFile(bool selectFirst)

@@ -38,6 +38,9 @@ public:
     /// Makes this view current, fills the list with its document and, when
     /// asked and possible, makes the first row the current data set.
     void ActivateLogFile(bool selectFirst);
+    /// Selects this view's tree entry unless it is selected already, so
+    /// that the list, the detail pages and the title show its document.
+    void ShowEntry();
     /// Opens the current data set in a new data-set window with the page of
     /// that caption, or all pages for an empty caption. Returns the new view.
     DravDataView* OpenInNewWindow(const wxString& caption);

@@ -228,6 +228,7 @@ void MainListCtrl::SetWindowStyleFlag(long style)
 
 void MainListCtrl::ShowSortIndicator(long sortColumn, long direction)
 {
+    bool changed = false;
     for (int column = 0; column < GetColumnCount(); ++column) {
         wxListItem item;
         item.SetMask(wxLIST_MASK_IMAGE);
@@ -238,6 +239,14 @@ void MainListCtrl::ShowSortIndicator(long sortColumn, long direction)
         item.SetMask(wxLIST_MASK_IMAGE);
         item.SetImage(image);
         SetColumn(column, item);
+        changed = true;
+    }
+    // The list's own header window only learns of a changed column image
+    // when something else repaints it; until then the old column keeps its
+    // triangle, and two columns show one.
+    if (changed) {
+        for (wxWindow* child : GetChildren())
+            child->Refresh();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "file_drop_target.h"
 #include "main_frame.h"
 
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 
 namespace {
@@ -150,3 +151,33 @@ TEST_F(ShellTest, FailedSaveIsReportedAndKeepsTheDocumentModified)
 }
 
 } // namespace
+
+TEST_F(ShellTest, OpenDialogStartsWithEveryKindOfLogFile)
+{
+    EXPECT_EQ(LogFilesFilter("dlog"), "*.dlog;*.log;*.txt;*.gz");
+    EXPECT_EQ(LogFilesFilter("log"), "*.log;*.txt;*.gz") << "no pattern twice";
+
+    ASSERT_TRUE(Start());
+    wxString wildcard;
+    int filter = -1;
+    {
+        DialogScript script([&](wxDialog* dialog) {
+            if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+                wildcard = files->GetWildcard();
+                filter = files->GetFilterIndex();
+            }
+            return int(wxID_CANCEL);
+        });
+        wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+        App().Frame()->GetEventHandler()->ProcessEvent(open);
+    }
+    EXPECT_EQ(filter, 0);
+    EXPECT_TRUE(wildcard.StartsWith("Log files (*.dlog;*.log;*.txt;*.gz) |*.dlog;*.log;*.txt;*.gz|"))
+        << wildcard;
+    EXPECT_TRUE(wildcard.EndsWith("|Any file (*) |*")) << wildcard;
+
+    // Whatever the name, the file opens as a log file.
+    for (const char* name : {"a.dlog", "b.log", "c.txt", "d.gz", "e.csv"})
+        EXPECT_NE(App().Docs()->CreateDocument(CopyOfSample(name), wxDOC_SILENT), nullptr) << name;
+    EXPECT_EQ(Documents().size(), 5u);
+}

@@ -7,8 +7,10 @@
 #include "user_settings.h"
 
 #include <wx/imaglist.h>
+#include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -233,6 +235,66 @@ TEST_F(MainListTest, SortsByNumberFirstThenByClickedHeaders)
     // Every row still shows its own pair.
     for (long row = 0; row < List()->GetItemCount(); ++row)
         EXPECT_EQ(List()->PairAt(row).second->param->channel.Text(), List()->GetItemText(row, 4));
+}
+
+TEST_F(MainListTest, HeaderIsRepaintedWhenTheSortIndicatorMoves)
+{
+    ASSERT_TRUE(Start());
+    List()->Fill(MakeList({{3, "CH2", 5}, {1, "CH3", 50}, {2, "CH1", 7}}));
+    // The header is the list's child above the rows.
+    wxWindow* header = nullptr;
+    for (wxWindow* child : List()->GetChildren()) {
+        if (!header || child->GetPosition().y < header->GetPosition().y)
+            header = child;
+    }
+    ASSERT_NE(header, nullptr);
+    int paints = 0;
+    header->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    // Whatever the first showing paints is done with.
+    Pump();
+
+    // The toolkit paints when the display server asks: wait for a
+    // condition up to a deadline far beyond any real delay.
+    auto waitFor = [](const std::function<bool()>& condition, int milliseconds) {
+        const wxLongLong deadline = wxGetLocalTimeMillis() + milliseconds;
+        while (!condition() && wxGetLocalTimeMillis() < deadline) {
+            Pump();
+            wxMilliSleep(10);
+        }
+        return condition();
+    };
+
+    // Clicked as the user clicks: the header's own handling of the press
+    // comes first and must not leave the old picture. A click the display
+    // takes for the second half of a double click is tried again.
+    wxUIActionSimulator mouse;
+    const struct
+    {
+        int column;
+        long direction;
+    } clicks[] = {{MainListCtrl::ColChannel, 1}, {MainListCtrl::ColChannel, -1}, {MainListCtrl::ColIdentifier, 1}};
+    for (const auto& click : clicks) {
+        int left = 0;
+        for (int before = 0; before < click.column; ++before)
+            left += List()->GetColumnWidth(before);
+        const wxPoint at = header->ClientToScreen(
+            wxPoint(left + List()->GetColumnWidth(click.column) / 2, header->GetSize().y / 2));
+        auto sorted = [&] {
+            return cfg::sortColumn.Read() == click.column && cfg::sortDirection.Read() == click.direction;
+        };
+        for (int attempt = 0; attempt < 3 && !sorted(); ++attempt) {
+            ASSERT_TRUE(mouse.MouseMove(at));
+            Pump();
+            paints = 0;
+            ASSERT_TRUE(mouse.MouseClick());
+            waitFor(sorted, 2000);
+        }
+        ASSERT_TRUE(sorted()) << "the click on column " << click.column << " never arrived";
+        EXPECT_TRUE(waitFor([&] { return paints > 0; }, 10000)) << "after a click on column " << click.column;
+    }
 }
 
 TEST_F(MainListTest, SortOrderAndWidthsSurviveARestart)

@@ -3,6 +3,7 @@
 #include "config_keys.h"
 #include "detail_book.h"
 #include "doc_manager.h"
+#include "dravdata_doc.h"
 #include "log_settings.h"
 #include "main_frame.h"
 #include "user_settings.h"
@@ -10,6 +11,7 @@
 
 #include <wx/config.h>
 #include <wx/display.h>
+#include <wx/filefn.h>
 #include <wx/treectrl.h>
 
 namespace {
@@ -105,6 +107,33 @@ TEST_F(ShellTest, CommandLineFilesOpenInOrderAfterTheHistoryIsLoaded)
     EXPECT_TRUE(UserSettings()->Read("file1", &stored));
     EXPECT_EQ(stored, second);
     CloseUserSettings();
+}
+
+TEST_F(ShellTest, RelativeNamesAreOpenedAndRememberedAbsolute)
+{
+    const wxString path = CopyOfSample("relative.log");
+    m_tmp.MakeDir("elsewhere");
+    const wxString cwd = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(m_tmp.File("elsewhere")));
+    // As typed in a shell: relative to the folder the program starts in.
+    const bool started = Start(Names({"../relative.log"}));
+    wxDocument* again = started ? App().Docs()->CreateDocument("./../relative.log", wxDOC_SILENT) : nullptr;
+    wxSetWorkingDirectory(cwd);
+    ASSERT_TRUE(started);
+
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(again, static_cast<wxDocument*>(Documents()[0])) << "the same file under another relative name";
+    EXPECT_EQ(Documents()[0]->GetFilename().ToStdString(), path.ToStdString());
+    wxFileHistory* history = App().Docs()->GetFileHistory();
+    ASSERT_EQ(history->GetCount(), 1u);
+    EXPECT_EQ(history->GetHistoryFile(0).ToStdString(), path.ToStdString());
+
+    // The remembered name opens the file from any folder.
+    Stop();
+    CloseUserSettings();
+    ASSERT_TRUE(Start());
+    App().Docs()->CreateDocument(App().Docs()->GetFileHistory()->GetHistoryFile(0), wxDOC_SILENT);
+    EXPECT_EQ(TreeEntries(), std::vector<wxString>{"relative.log"});
 }
 
 TEST_F(ShellTest, SplashFollowsTheUserSetting)

@@ -9,6 +9,7 @@
 #include "log_loader.h"
 #include "main_frame.h"
 #include "main_list_ctrl.h"
+#include "log_capture.h"
 #include "plot_ctrl.h"
 
 #include <wx/menu.h>
@@ -83,6 +84,29 @@ protected:
         return true;
     }
 
+    /// The main frame shows `doc`: its entry is the one selected, and the
+    /// list, the current data set, the detail pages and the title are its.
+    void ExpectShows(DravDataDoc* doc) const
+    {
+        const wxString name = doc->GetUserReadableName();
+        const wxTreeItemId selected = Tree()->GetSelection();
+        EXPECT_TRUE(selected == Entry(doc) && Tree()->IsSelected(selected)) << name;
+        EXPECT_EQ(App().Frame()->GetTitle().ToStdString(), (name + " - DravData").ToStdString());
+        EXPECT_EQ(App().Docs()->GetCurrentView(), FirstView(doc)) << name;
+        EXPECT_EQ(List()->GetItemCount(), long(doc->List()->size())) << name;
+        EXPECT_EQ(FirstView(doc)->Current(), List()->PairAt(0).second) << name;
+        EXPECT_GT(App().Frame()->Book()->ParameterGrid()->GetNumberRows(), 0) << name;
+    }
+
+    /// Nothing is shown: the root is selected, the list and pages are empty.
+    void ExpectShowsNothing() const
+    {
+        EXPECT_TRUE(Tree()->IsSelected(Tree()->GetRootItem()));
+        EXPECT_EQ(App().Frame()->GetTitle(), "DravData");
+        EXPECT_EQ(List()->GetItemCount(), 0);
+        EXPECT_EQ(App().Frame()->Book()->ParameterGrid()->GetNumberRows(), 0);
+    }
+
     /// Adds `count` fresh data sets (loaded again, so new objects) to a document.
     void Grow(DravDataDoc* doc, int count) const
     {
@@ -119,6 +143,57 @@ TEST_F(ViewTest, TreeEntriesAndTheRoot)
     ModalAnswer none(wxID_CANCEL);
     EXPECT_TRUE(App().Docs()->CloseDocument(Documents()[0]));
     EXPECT_EQ(TreeEntries(), std::vector<wxString>{"b.log"});
+}
+
+TEST_F(ViewTest, TreeListPagesAndTitleAgreeAfterClosingAndOpening)
+{
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log"), CopyOfSample("c.log")})));
+    ModalAnswer none(wxID_CANCEL);
+    DravDataDoc* a = Documents()[0];
+    DravDataDoc* b = Documents()[1];
+    DravDataDoc* c = Documents()[2];
+
+    // The shown file closed: the next entry takes over, or the one before
+    // when it was the last.
+    Tree()->SelectItem(Entry(a));
+    ASSERT_TRUE(App().Docs()->CloseDocument(a));
+    Pump();
+    ExpectShows(b);
+    Tree()->SelectItem(Entry(c));
+    ASSERT_TRUE(App().Docs()->CloseDocument(c));
+    Pump();
+    ExpectShows(b);
+
+    // A file that fails to open leaves what was shown before.
+    {
+        LogCapture log;
+        EXPECT_EQ(App().Docs()->CreateDocument(m_tmp.File("missing.log"), wxDOC_SILENT), nullptr);
+    }
+    Pump();
+    ExpectShows(b);
+
+    // A file closed in the background leaves the shown one alone.
+    DravDataDoc* d = static_cast<DravDataDoc*>(App().Docs()->CreateDocument(CopyOfSample("d.log"), wxDOC_SILENT));
+    ASSERT_NE(d, nullptr);
+    Tree()->SelectItem(Entry(b));
+    ASSERT_TRUE(App().Docs()->CloseDocument(d));
+    Pump();
+    ExpectShows(b);
+
+    // Opening a file that is open already shows it.
+    DravDataDoc* e = static_cast<DravDataDoc*>(App().Docs()->CreateDocument(CopyOfSample("e.log"), wxDOC_SILENT));
+    ASSERT_NE(e, nullptr);
+    Pump();
+    ExpectShows(e);
+    EXPECT_EQ(App().Docs()->CreateDocument(b->GetFilename(), wxDOC_SILENT), b);
+    Pump();
+    ExpectShows(b);
+
+    // The last files closed: nothing is shown, and nothing is claimed.
+    ASSERT_TRUE(App().Docs()->CloseDocument(b));
+    ASSERT_TRUE(App().Docs()->CloseDocument(e));
+    Pump();
+    ExpectShowsNothing();
 }
 
 TEST_F(ViewTest, DeleteRemovesExactlyTheSelectedRows)
