@@ -134,11 +134,20 @@ bool DownloadOptions::Set(const std::string& option, const wxString& value)
         bps = number;
         return true;
     }
-    if (option == "--timeout" && number >= 0) {
+    if (option == "--timeout" && number >= 0 && number <= kMaxTimeout) {
         timeout = number;
         return true;
     }
     return false;
+}
+
+std::string DownloadOptions::Expected(const std::string& option)
+{
+    if (option == "--bps")
+        return "a baud rate such as 9600";
+    if (option == "--timeout")
+        return "seconds from 0 to " + std::to_string(kMaxTimeout);
+    return "a name";
 }
 
 int RunDownload(const DownloadOptions& options)

@@ -163,6 +163,11 @@ TEST_F(DownloadToolTest, CommandLineMistakes)
                                                  {"download", "--out", "a", "b"},
                                                  {"download", "--out", "a", "--bps", "fast"},
                                                  {"download", "--out", "a", "--timeout", "-1"},
+                                                 // Seconds past the clock's range once gave
+                                                 // up at the first quiet poll.
+                                                 {"download", "--out", "a", "--timeout",
+                                                  "9999999999"},
+                                                 {"download", "--out", "a", "--timeout", "86401"},
                                                  {"ports", "extra"}}) {
         const ToolResult r = Run(args);
         EXPECT_EQ(r.status, 2) << args.size();

@@ -192,6 +192,27 @@ TEST_F(ToolCommandsTest, SilenceEndsTheDownloadAfterTheTimeOut)
     EXPECT_TRUE(work.Entries().empty()) << "no file and no temporary file";
 }
 
+TEST(DownloadOptionsTest, TimeoutIsBoundedToADay)
+{
+    struct Case
+    {
+        const char* value;
+        bool taken;
+        const char* why;
+    } const cases[] = {
+        {"0", true, "waits for ever"},
+        {"86400", true, "the longest wait"},
+        {"86401", false, "longer than anyone waits"},
+        {"9999999999", false, "overflowed the clock's nanoseconds into a time-out at once"},
+        {"-1", false, "no negative silence"},
+    };
+    for (const Case& c : cases) {
+        DownloadOptions options;
+        EXPECT_EQ(options.Set("--timeout", c.value), c.taken) << c.why;
+        EXPECT_EQ(options.timeout, c.taken ? std::stol(c.value) : 0) << c.why;
+    }
+}
+
 /// A fixed list of ports instead of the system's.
 class MadeUpPorts : public PortEnumerator
 {
