@@ -210,6 +210,11 @@ bool DownloadDlg::Start()
     ShowStatus(Tr("Opening serial port..."));
     SerialConfig config;
     const wxString display = config.LoadSelection();
+    if (config.NoneChosen()) {
+        Fail(Tr("No USB serial adapter was found. Plug in the instrument's cable, or choose "
+                "the port in Tools > Options."));
+        return false;
+    }
     if (!config.Found()) {
         Fail(wxString::Format(Tr("selected serial port not detected '%s'"), display));
         return false;

@@ -167,6 +167,11 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
     } else {
         SerialConfig config;
         const wxString display = config.LoadSelection();
+        if (config.NoneChosen()) {
+            PrintError(Tr("No USB serial adapter was found. Plug in the instrument's cable, or "
+                          "name the port with --port DEVICE."));
+            return 2;
+        }
         if (!config.Found()) {
             PrintError(wxString::Format(Tr("selected serial port not detected '%s'"), display));
             return 2;

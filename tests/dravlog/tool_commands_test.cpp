@@ -252,4 +252,21 @@ TEST_F(ToolCommandsTest, PortsListsNameTabDevice)
     }
 }
 
+TEST_F(ToolCommandsTest, WithoutAPortAndWithoutAnAdapterNothingIsWrittenTo)
+{
+    // A PC's first port is often the console: it never receives "#LH" unasked.
+    SetSystemPortEnumerator(std::make_shared<MadeUpPorts>(std::vector<DiscoveredDevice>{
+        {"/dev/ttyS0", "Serial port", "/sys/devices/pnp0/00:00", {"pnp:PNP0501"}}}));
+    DownloadOptions options;
+    options.out = work.File("down.log");
+    const ToolResult r = Captured([&] { return RunDownload(options); });
+    SetSystemPortEnumerator(nullptr);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("No USB serial adapter was found. Plug in the instrument's cable, or "
+                         "name the port with --port DEVICE."),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(work.Entries().empty());
+}
+
 } // namespace

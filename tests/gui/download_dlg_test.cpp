@@ -9,6 +9,7 @@
 #include "download_dlg.h"
 #include "dravdata_doc.h"
 #include "fake_instrument.h"
+#include "port_enumerator.h"
 
 #include "../dravlog/tool_runner.h"
 
@@ -46,6 +47,17 @@ wxString Joined(const std::vector<wxString>& messages)
     return all;
 }
 
+/// A fixed list of ports instead of the system's.
+class FixedPorts : public PortEnumerator
+{
+public:
+    explicit FixedPorts(std::vector<DiscoveredDevice> devices) : m_devices(std::move(devices)) {}
+    std::vector<DiscoveredDevice> Enumerate() override { return m_devices; }
+
+private:
+    std::vector<DiscoveredDevice> m_devices;
+};
+
 class DownloadDlgTest : public ShellTest
 {
 protected:
@@ -65,6 +77,7 @@ protected:
             running->Destroy();
         Pump();
         DownloadDlg::SetDestinationPicker({});
+        SetSystemPortEnumerator(nullptr);
         ShellTest::TearDown();
     }
 
@@ -255,6 +268,17 @@ TEST_F(DownloadDlgTest, PortProblemsAreReportedBeforeAnyFileIsChosen)
          },
          "selected serial port not detected 'Gone Adapter (\?\?\?)'",
          "a remembered device that is absent"},
+        {[] {
+             // Only a PC's own UART, which may be its console.
+             SetSystemPortEnumerator(std::make_shared<FixedPorts>(std::vector<DiscoveredDevice>{
+                 {"/dev/ttyS0", "Serial port", "/sys/devices/pnp0/00:00", {"pnp:PNP0501"}}}));
+             cfg::port.Write("");
+             cfg::devdesc.Write("");
+             cfg::devinst.Write("");
+             cfg::dev.Write("");
+         },
+         "No USB serial adapter was found. Plug in the instrument's cable",
+         "nothing chosen and no adapter: no guess at a PC's own UART or console"},
     };
     for (const Case& c : cases) {
         c.settings();

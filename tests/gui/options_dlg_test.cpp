@@ -236,7 +236,7 @@ TEST_F(OptionsTest, StoredValuesNoItemShowsLeaveTheChoicesAlone)
 
 TEST_F(OptionsTest, DefaultsButtonsShowInstallationValuesAndStoreNothing)
 {
-    m_ports->devices = {Uart("/dev/ttyS1"), Uart("/dev/ttyS0")};
+    m_ports->devices = {Uart("/dev/ttyS1"), Adapter("/dev/ttyUSB0", "A1"), Uart("/dev/ttyS0")};
     ASSERT_TRUE(Start());
     cfg::port.Write("/dev/ttyACM3");
     cfg::bps.Write(300);
@@ -258,9 +258,9 @@ TEST_F(OptionsTest, DefaultsButtonsShowInstallationValuesAndStoreNothing)
         EXPECT_EQ(Control<wxChoice>(dialog, "choice_flowcontrol")->GetSelection(), flow);
     };
     // This installation names no serial settings: the built-in defaults,
-    // and the first port since none is chosen.
+    // and the USB adapter since none is chosen (never a PC's own UART).
     Click(dialog, XRCID("button_serialdefs"));
-    expectShown("Serial port (ttyS0)", "9600", 2, 2);
+    expectShown("FT232R USB UART (ttyUSB0)", "9600", 2, 2);
     EXPECT_FALSE(Control<wxComboBox>(dialog, "combo_port")->IsEditable());
 
     // One that does.
