@@ -1,5 +1,7 @@
 #include "export_opt_dlg.h"
 
+#include "user_settings.h"
+
 #include <wx/combobox.h>
 #include <wx/xrc/xmlres.h>
 
@@ -26,5 +28,6 @@ bool ExportOptDlg::TransferDataFromWindow()
     if (!wxDialog::TransferDataFromWindow())
         return false;
     SaveExportSettings();
+    FlushUserSettings(); // on disk now, not only at exit
     return true;
 }

@@ -8,6 +8,7 @@
 #include "device_monitor.h"
 #include "install_settings.h"
 #include "main_frame.h"
+#include "export_opt_dlg.h"
 #include "options_dlg.h"
 #include "port_enumerator.h"
 #include "serial_config.h"
@@ -232,6 +233,27 @@ TEST_F(OptionsTest, StoredValuesNoItemShowsLeaveTheChoicesAlone)
     EXPECT_EQ(cfg::databits.Read(), 8);
     EXPECT_EQ(cfg::parity.Read(), 0);
     EXPECT_EQ(cfg::port.Read(), "/dev/ttyACM3");
+}
+
+TEST_F(OptionsTest, ConfirmedSettingsAreOnDiskAtOnce)
+{
+    // A crash after the dialog must not lose what the user confirmed.
+    ASSERT_TRUE(Start());
+    {
+        OptionsDlg dialog(&Frame());
+        ASSERT_TRUE(dialog.TransferDataToWindow());
+        Control<wxChoice>(dialog, "choice_bps")->SetStringSelection("4800");
+        EXPECT_EQ(SettingsOnDisk().find("bps="), std::string::npos) << "cancel writes nothing";
+        ASSERT_TRUE(dialog.TransferDataFromWindow());
+    }
+    EXPECT_NE(SettingsOnDisk().find("bps=4800"), std::string::npos) << SettingsOnDisk();
+    {
+        ExportOptDlg dialog(&Frame());
+        ASSERT_TRUE(dialog.TransferDataToWindow());
+        Control<wxChoice>(dialog, "choice_language")->SetSelection(1);
+        ASSERT_TRUE(dialog.TransferDataFromWindow());
+    }
+    EXPECT_NE(SettingsOnDisk().find("export_language=1"), std::string::npos) << SettingsOnDisk();
 }
 
 TEST_F(OptionsTest, DefaultsButtonsShowInstallationValuesAndStoreNothing)
