@@ -89,7 +89,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries (wxWidgets with GTK, zlib, libudev) are found by
 # dpkg-shlibdeps. xdg-utils opens links of the about box in the browser.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# picocom and a terminal window: the installation's terminal command.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, picocom, xterm | x-terminal-emulator")
 # The toolkit's own texts (dialog buttons, file dialogs) in German.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wx3.2-i18n")
 # The long description; CPack puts the summary above it, indents each line

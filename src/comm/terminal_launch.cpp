@@ -1,6 +1,8 @@
 #include "terminal_launch.h"
 
 #include "config_keys.h"
+#include "serial_config.h"
+#include "terminal_command.h"
 #include "translate.h"
 
 #include <wx/log.h>
@@ -30,12 +32,49 @@ bool TerminalLauncher::Launch()
         wxLogError(Tr("No terminal command is set. Enter one on the General page of the options."));
         return false;
     }
+    const wxString commandLine = CommandLine(command);
+    if (commandLine.empty())
+        return false;
+    // A program that is not there fails inside the terminal window, which
+    // closes before anyone reads why; say which package brings it instead.
+    for (const wxString& program : ProgramsOf(commandLine)) {
+        if (ProgramExists(program))
+            continue;
+        const wxString package = PackageFor(program);
+        if (package.empty())
+            wxLogError(Tr("The terminal command needs '%s', which was not found."), program);
+        else
+            wxLogError(Tr("The terminal command needs '%s', which is not installed.\nInstall "
+                          "the package '%s': sudo apt install %s"),
+                       program, package, package);
+        return false;
+    }
     auto process = std::make_unique<wxProcess>(&m_owner);
-    const long pid = wxExecute(command, wxEXEC_ASYNC, process.get());
+    const long pid = wxExecute(commandLine, wxEXEC_ASYNC, process.get());
     if (pid <= 0)
         return false; // the toolkit has said why; the process object goes
     m_running[int(pid)] = process.release();
     return true;
+}
+
+wxString TerminalLauncher::CommandLine(const wxString& command) const
+{
+    if (!NamesThePort(command))
+        return ExpandTerminalCommand(command, wxString(), SerialLineSettings::FromSettings());
+    // The terminal opens on the port the Options dialog chose, found again
+    // as the download finds it.
+    SerialConfig config;
+    const wxString display = config.LoadSelection();
+    if (config.NoneChosen()) {
+        wxLogError("%s", Tr("No USB serial adapter was found. Plug in the instrument's cable, or "
+                            "choose the port in Tools > Options."));
+        return wxString();
+    }
+    if (!config.Found()) {
+        wxLogError(Tr("selected serial port not detected '%s'"), display);
+        return wxString();
+    }
+    return ExpandTerminalCommand(command, config.Port(), SerialLineSettings::FromSettings());
 }
 
 void TerminalLauncher::OnEnd(wxProcessEvent& event)

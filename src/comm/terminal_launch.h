@@ -2,6 +2,8 @@
 
 // Starting the external terminal program named by the setting "termcmd".
 
+#include <wx/string.h>
+
 #include <cstddef>
 #include <map>
 
@@ -9,9 +11,11 @@ class wxEvtHandler;
 class wxProcess;
 class wxProcessEvent;
 
-/// Starts the terminal command without waiting for it. Its end is reported
-/// to `owner` (the main frame) as an end-of-process event; a non-zero exit
-/// code is then shown as an error. Several terminals may run at once.
+/// Starts the terminal command without waiting for it; its placeholders
+/// ({port}, {bps}, ...) name the port and line settings of the options.
+/// Its end is reported to `owner` (the main frame) as an end-of-process
+/// event; a non-zero exit code is then shown as an error. Several
+/// terminals may run at once.
 class TerminalLauncher
 {
 public:
@@ -28,6 +32,9 @@ public:
     std::size_t Running() const { return m_running.size(); }
 
 private:
+    /// The command with the chosen port and line settings put in; empty,
+    /// with the reason reported, when it names a port and none is chosen.
+    wxString CommandLine(const wxString& command) const;
     void OnEnd(wxProcessEvent& event);
 
     wxEvtHandler& m_owner;

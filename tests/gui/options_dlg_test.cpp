@@ -12,12 +12,14 @@
 #include "options_dlg.h"
 #include "port_enumerator.h"
 #include "serial_config.h"
+#include "terminal_command.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/fileconf.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/process.h>
@@ -435,6 +437,56 @@ TEST_F(OptionsTest, TerminalEndingWithAnErrorCodeIsReported)
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages.front(),
               "No terminal command is set. Enter one on the General page of the options.");
+}
+
+TEST_F(OptionsTest, TerminalOpensOnTheChosenPortAndNamesMissingPackages)
+{
+    ASSERT_TRUE(Start());
+    // The installation's own command: a terminal window with picocom in it.
+    EXPECT_EQ(ProgramsOf(cfg::termcmd.Read()),
+              (std::vector<wxString>{"x-terminal-emulator", "picocom"}));
+    EXPECT_TRUE(NamesThePort(cfg::termcmd.Read()));
+
+    LogCapture log;
+    int ends = 0;
+    const auto counted = [&ends](wxProcessEvent& event) {
+        ++ends;
+        event.Skip();
+    };
+    Frame().Bind(wxEVT_END_PROCESS, counted);
+    // The port and line settings of the options go into the command.
+    const wxString marker = m_tmp.File("line");
+    cfg::port.Write("/dev/ttyTEST0");
+    cfg::bps.Write(4800);
+    cfg::parity.Write(1);
+    cfg::termcmd.Write("/bin/sh -c 'echo {port} {bps} {parity} {flow} > \"" + marker + "\"'");
+    Command(XRCID("cmd_terminal"));
+    ASSERT_TRUE(PumpUntil([&] { return ends == 1; }));
+    Frame().Unbind(wxEVT_END_PROCESS, counted);
+    wxString written;
+    wxFFile(marker).ReadAll(&written);
+    EXPECT_EQ(written, "/dev/ttyTEST0 4800 o n\n");
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+
+    // A program that is not installed: which package brings it.
+    wxString path;
+    wxGetEnv("PATH", &path);
+    wxSetEnv("PATH", m_tmp.MakeDir("empty-bin"));
+    cfg::termcmd.Write("/bin/sh -e picocom --baud {bps} {port}");
+    Command(XRCID("cmd_terminal"));
+    wxSetEnv("PATH", path);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages.front(), "The terminal command needs 'picocom', which is not "
+                                    "installed.\nInstall the package 'picocom': sudo apt install "
+                                    "picocom");
+
+    // No port chosen and no adapter present: nothing is started on a guess.
+    log.messages.clear();
+    cfg::port.Write("");
+    Command(XRCID("cmd_terminal"));
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages.front().Find("No USB serial adapter was found."), wxNOT_FOUND)
+        << log.messages.front();
 }
 
 } // namespace
