@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -78,12 +81,16 @@ public:
     {
         m_now += interval;
         m_instrument.Step(std::chrono::duration_cast<milliseconds>(interval));
+        if (onWait)
+            onWait(m_now - TimePoint());
         // A download that never ends is stopped as Ctrl-C stops it, so that
         // the test fails instead of running for ever.
         if (m_now - TimePoint() > std::chrono::minutes(10))
             std::raise(SIGINT);
     }
     Duration Elapsed() const { return m_now - TimePoint(); }
+    /// Called after each wait with the time passed, once the instrument has acted.
+    std::function<void(Duration)> onWait;
 
 private:
     FakeInstrument& m_instrument;
@@ -108,13 +115,15 @@ protected:
     void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 
     /// `dravlog download --out OUT --port <the instrument> --timeout SECONDS`.
-    ToolResult Download(FakeInstrument& instrument, const wxString& out, long timeout)
+    ToolResult Download(FakeInstrument& instrument, const wxString& out, long timeout,
+                        std::function<void(DownloadClock::Duration)> onWait = nullptr)
     {
         DownloadOptions options;
         options.out = out;
         options.port = wxString::FromUTF8(instrument.DevicePath().c_str());
         options.timeout = timeout;
         SteppedClock stepped(instrument);
+        stepped.onWait = std::move(onWait);
         ToolResult result = Captured([&] { return RunDownload(options, stepped); });
         elapsed = stepped.Elapsed();
         return result;
@@ -190,6 +199,66 @@ TEST_F(ToolCommandsTest, SilenceEndsTheDownloadAfterTheTimeOut)
     EXPECT_LE(elapsed, std::chrono::milliseconds(2100));
     EXPECT_EQ(instrument.Received(), "#LH\r\n");
     EXPECT_TRUE(work.Entries().empty()) << "no file and no temporary file";
+}
+
+TEST_F(ToolCommandsTest, WhatArrivesIsOnDiskAtEveryPollAndAHangUpKeepsIt)
+{
+    // One byte every 200 ms: at 9600 baud a 64 KiB buffer would hold a minute.
+    const std::string log = SampleBytes();
+    FakeInstrument instrument(log, InstrumentVariant::Trickle, FakeInstrument::Stepped{});
+    std::size_t onDisk = 0;
+    bool prefix = true;
+    const ToolResult r = Download(instrument, work.File("slow.log"), 20, [&](auto elapsed) {
+        // What a kill at this moment would leave: the hidden temporary file.
+        for (const std::string& name : work.Entries()) {
+            if (name.rfind(".slow.log.download-", 0) != 0)
+                continue;
+            const std::string bytes = ReadFile(work.Path() / name);
+            onDisk = std::max(onDisk, bytes.size());
+            prefix = prefix && log.compare(0, bytes.size(), bytes) == 0;
+        }
+        // The terminal the tool ran in is closed.
+        if (elapsed == std::chrono::milliseconds(2000))
+            std::raise(SIGHUP);
+    });
+    EXPECT_GT(onDisk, 0u) << "the bytes waited in a buffer";
+    EXPECT_TRUE(prefix);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("The download was cancelled."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kept in '" + work.File("slow.part-1.log") + "'"), std::string::npos)
+        << r.err;
+    const std::string part = ReadFile(work.Path() / "slow.part-1.log");
+    EXPECT_GE(part.size(), onDisk);
+    EXPECT_TRUE(log.compare(0, part.size(), part) == 0);
+    EXPECT_EQ(work.Entries(), std::vector<std::string>{"slow.part-1.log"});
+}
+
+TEST_F(ToolCommandsTest, WhatAKilledDownloadLeftIsNamedOnTheNext)
+{
+    // What a killed run leaves: its hidden temporary file. One that is still
+    // being written (locked) and one without data are not parts.
+    work.WriteFile(".down.log.download-Xy12Zq", "the first half of a logger");
+    work.WriteFile(".down.log.download-Ab34Cd", "");
+    const wxString busy = work.WriteFile(".other.log.download-Ef56Gh", "still coming");
+    const int held = ::open(busy.fn_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    work.WriteFile(".saved.log.Ij78Kl", "a save's temporary file");
+
+    const std::string log = SampleBytes();
+    FakeInstrument instrument(log, InstrumentVariant::Normal, FakeInstrument::Stepped{});
+    const ToolResult r = Download(instrument, work.File("down.log"), 20);
+    ::close(held);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("A download that was cut off earlier left its data in '" +
+                         work.File("down.part-1.log") + "'"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(work.Path() / "down.part-1.log"), "the first half of a logger");
+    EXPECT_TRUE(ReadFile(work.Path() / "down.log") == log);
+    EXPECT_EQ(work.Entries(), (std::vector<std::string>{".other.log.download-Ef56Gh",
+                                                        ".saved.log.Ij78Kl", "down.log",
+                                                        "down.part-1.log"}));
 }
 
 TEST(DownloadOptionsTest, TimeoutIsBoundedToADay)
