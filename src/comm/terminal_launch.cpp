@@ -37,9 +37,11 @@ bool TerminalLauncher::Launch()
         return false;
     // A program that is not there fails inside the terminal window, which
     // closes before anyone reads why; say which package brings it instead.
+    bool missing = false;
     for (const wxString& program : ProgramsOf(commandLine)) {
         if (ProgramExists(program))
             continue;
+        missing = true;
         const wxString package = PackageFor(program);
         if (package.empty())
             wxLogError(Tr("The terminal command needs '%s', which was not found."), program);
@@ -47,13 +49,22 @@ bool TerminalLauncher::Launch()
             wxLogError(Tr("The terminal command needs '%s', which is not installed.\nInstall "
                           "the package '%s': sudo apt install %s"),
                        program, package, package);
+    }
+    if (missing)
+        return false;
+    // Known by an id of its own before it starts: a command that ends at
+    // once has its end reported inside wxExecute(), before the pid is known,
+    // and the toolkit deletes the process object right after.
+    const int id = m_nextId++;
+    auto* process = new wxProcess(&m_owner, id);
+    m_running[id] = process;
+    const long pid = wxExecute(commandLine, wxEXEC_ASYNC, process);
+    if (pid <= 0) {
+        // The toolkit has said why; a process that never started has no end.
+        if (m_running.erase(id) != 0)
+            delete process;
         return false;
     }
-    auto process = std::make_unique<wxProcess>(&m_owner);
-    const long pid = wxExecute(commandLine, wxEXEC_ASYNC, process.get());
-    if (pid <= 0)
-        return false; // the toolkit has said why; the process object goes
-    m_running[int(pid)] = process.release();
     return true;
 }
 
@@ -81,7 +92,7 @@ void TerminalLauncher::OnEnd(wxProcessEvent& event)
 {
     // Left unhandled, so that the toolkit deletes the process object.
     event.Skip();
-    if (m_running.erase(event.GetPid()) == 0)
+    if (m_running.erase(event.GetId()) == 0)
         return; // someone else's process
     if (event.GetExitCode() != 0)
         wxLogError(Tr("Execute '%s' failed, exit code: %d"), cfg::termcmd.Read(),

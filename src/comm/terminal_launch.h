@@ -38,7 +38,8 @@ private:
     void OnEnd(wxProcessEvent& event);
 
     wxEvtHandler& m_owner;
-    /// By process id. Not owned: the toolkit deletes each one after its end
-    /// event, or after the end of a process that was let go.
+    /// By the id of its end event. Not owned: the toolkit deletes each one
+    /// after its end event, or after the end of a process that was let go.
     std::map<int, wxProcess*> m_running;
+    int m_nextId = 1;
 };

@@ -480,6 +480,17 @@ TEST_F(OptionsTest, TerminalOpensOnTheChosenPortAndNamesMissingPackages)
                                     "installed.\nInstall the package 'picocom': sudo apt install "
                                     "picocom");
 
+    // Every missing program is named at once.
+    log.messages.clear();
+    wxSetEnv("PATH", m_tmp.File("empty-bin"));
+    cfg::termcmd.Write("x-terminal-emulator -e picocom {port}");
+    Command(XRCID("cmd_terminal"));
+    wxSetEnv("PATH", path);
+    ASSERT_EQ(log.messages.size(), 2u);
+    EXPECT_NE(log.messages[0].Find("'x-terminal-emulator'"), wxNOT_FOUND);
+    EXPECT_NE(log.messages[0].Find("sudo apt install xterm"), wxNOT_FOUND);
+    EXPECT_NE(log.messages[1].Find("sudo apt install picocom"), wxNOT_FOUND);
+
     // No port chosen and no adapter present: nothing is started on a guess.
     log.messages.clear();
     cfg::port.Write("");
