@@ -14,6 +14,8 @@
 #include <array>
 #include <cerrno>
 
+#include <zlib.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -30,6 +32,37 @@ std::string FileSystemForm(const wxString& path)
 {
     const wxCharBuffer buf = path.fn_str();
     return buf.data() ? std::string(buf.data()) : std::string();
+}
+
+/// What inflates of gzip data that was cut off (a killed run's file ends
+/// at a sync point, without its trailer).
+std::string InflatePrefix(const std::string& compressed)
+{
+    std::string plain;
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        return plain;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    z.avail_in = static_cast<uInt>(compressed.size());
+    std::array<char, 16384> out;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        result = inflate(&z, Z_NO_FLUSH);
+        plain.append(out.data(), out.size() - z.avail_out);
+    }
+    inflateEnd(&z);
+    return plain;
+}
+
+std::string ReadAll(int fd)
+{
+    std::string bytes;
+    std::array<char, 65536> buffer;
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    return bytes;
 }
 
 /// The toolkit's way of appending a system error to a message, taken at the
@@ -264,6 +297,27 @@ std::vector<wxString> DownloadSession::RecoverInterrupted(const wxString& destin
         const wxString original = (folder.empty() ? wxString() : folder + "/") +
                                   wxString(name.substr(1, name.rfind("." + kTempTag) - 1).c_str(),
                                            *wxConvFileName);
+        const std::string bytes = ReadAll(fd);
+        if (bytes.compare(0, 2, "\x1f\x8b") == 0) {
+            // Compressed data without its end reads as damaged as a whole;
+            // written again complete, it opens like any log file.
+            const std::string plain = InflatePrefix(bytes);
+            wxString part;
+            for (int n = 1; n <= 9999 && part.empty(); ++n)
+                if (!wxFileName::Exists(PartName(original, n)))
+                    part = PartName(original, n);
+            const std::shared_ptr<LogOutputStream> out =
+                part.empty() ? nullptr : OpenLogOutput(part, nullptr, kTempTag);
+            if (out) {
+                out->Write(plain.data(), plain.size());
+                if (out->LastWrite() == plain.size() && out->Commit()) {
+                    ::unlink(path.c_str());
+                    recovered.push_back(part);
+                }
+            }
+            ::close(fd);
+            continue;
+        }
         for (int n = 1; n <= 9999; ++n) {
             const wxString part = PartName(original, n);
             const int result = RenameWithoutReplacing(path, FileSystemForm(part));

@@ -6,11 +6,14 @@
 #include "commands.h"
 #include "download_clock.h"
 #include "fake_instrument.h"
+#include "gzip_text.h"
 #include "port_enumerator.h"
 #include "startup.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <csignal>
@@ -233,8 +236,30 @@ TEST_F(ToolCommandsTest, WhatArrivesIsOnDiskAtEveryPollAndAHangUpKeepsIt)
     EXPECT_EQ(work.Entries(), std::vector<std::string>{"slow.part-1.log"});
 }
 
+/// Gzip data as a killed download leaves it: ended at a sync point, without
+/// the end of the compressed data and its trailer.
+std::string CutOffGzip(const std::string& text)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY),
+              Z_OK);
+    std::string out(text.size() + 1024, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_SYNC_FLUSH), Z_OK);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
 TEST_F(ToolCommandsTest, WhatAKilledDownloadLeftIsNamedOnTheNext)
 {
+    // Compressed, it is written again whole, so that it opens.
+    const std::string cut = SampleBytes().substr(0, 1500);
+    work.WriteFile(".site.dlog.download-Mn90Op", CutOffGzip(cut));
+
     // What a killed run leaves: its hidden temporary file. One that is still
     // being written (locked) and one without data are not parts.
     work.WriteFile(".down.log.download-Xy12Zq", "the first half of a logger");
@@ -256,9 +281,13 @@ TEST_F(ToolCommandsTest, WhatAKilledDownloadLeftIsNamedOnTheNext)
         << r.err;
     EXPECT_EQ(ReadFile(work.Path() / "down.part-1.log"), "the first half of a logger");
     EXPECT_TRUE(ReadFile(work.Path() / "down.log") == log);
-    EXPECT_EQ(work.Entries(), (std::vector<std::string>{".other.log.download-Ef56Gh",
-                                                        ".saved.log.Ij78Kl", "down.log",
-                                                        "down.part-1.log"}));
+    EXPECT_NE(r.err.find("left its data in '" + work.File("site.part-1.dlog") + "'"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(Gunzip(ReadFile(work.Path() / "site.part-1.dlog")) == cut);
+    EXPECT_EQ(work.Entries(),
+              (std::vector<std::string>{".other.log.download-Ef56Gh", ".saved.log.Ij78Kl",
+                                        "down.log", "down.part-1.log", "site.part-1.dlog"}));
 }
 
 TEST(DownloadOptionsTest, TimeoutIsBoundedToADay)
