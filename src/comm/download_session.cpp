@@ -238,10 +238,14 @@ bool DownloadSession::KeepPartial(int* error)
                 break;
         }
     }
-    if (error)
-        *error = m_output && m_output->Error() != 0 ? m_output->Error()
-                 : result == 0 || !m_written     ? 0
-                                                 : result;
+    if (error) {
+        // The first failure of the file says most; else why keeping failed.
+        *error = 0;
+        if (m_output && m_output->Error() != 0)
+            *error = m_output->Error();
+        else if (m_written && result != 0)
+            *error = result;
+    }
     m_output.reset(); // what was not kept leaves nothing behind
     return result == 0;
 }

@@ -11,7 +11,10 @@ extern "C" int ioctl(int fd, unsigned long request, ...);
 
 namespace {
 
-bool Retry(int result) { return result < 0 && errno == EINTR; }
+bool Retry(int result)
+{
+    return result < 0 && errno == EINTR;
+}
 
 } // namespace
 
