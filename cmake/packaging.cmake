@@ -91,9 +91,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # wx3.2-i18n holds the toolkit's own texts (dialog buttons, file dialogs, the
 # help window's Contents, Index and Search) in German: without it a German
-# user sees those in English. Recommended, so that apt installs it by
-# default, while an installation without it still runs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wx3.2-i18n")
+# user sees those in English. picocom in a terminal window is the
+# installation's terminal command. Recommended, so that apt installs them by
+# default, while an installation without them still runs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wx3.2-i18n, picocom, xterm | x-terminal-emulator")
 # The long description; CPack puts the summary above it, indents each line
 # and turns an empty line into " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

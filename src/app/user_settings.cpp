@@ -75,6 +75,12 @@ wxConfigBase* UserSettings()
     return store.get();
 }
 
+void FlushUserSettings()
+{
+    if (auto& store = Store())
+        store->Flush();
+}
+
 void CloseUserSettings()
 {
     auto& store = Store();

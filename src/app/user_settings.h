@@ -19,6 +19,10 @@ wxString UserSettingsPath(const wxString& vendor, const wxString& appName);
 /// application names and made the toolkit's global configuration object.
 wxConfigBase* UserSettings();
 
+/// Writes what changed to the file now, so that a crash later loses none
+/// of it; nothing when the store was never opened.
+void FlushUserSettings();
+
 /// Shut-down: detaches the store from the program and deletes it, which
 /// writes pending changes. The next UserSettings() creates a new one.
 void CloseUserSettings();

@@ -134,7 +134,11 @@ bool DownloadDlg::Destroy()
     // leaves no file.
     if (g_instance == this)
         g_instance = nullptr;
+    // A cancelled download keeps its part; the user hears where it went.
+    const wxString note = m_session->Abandon();
     m_session.reset();
+    if (!note.empty())
+        wxLogWarning("%s", Tr("The download was cancelled.") + "\n" + note);
     return wxDialog::Destroy();
 }
 
@@ -190,19 +194,19 @@ DownloadDlg::DestinationRequest DownloadDlg::MakeDestinationRequest() const
     return request;
 }
 
-void DownloadDlg::CloseOpenDocument(const wxString& path)
+bool DownloadDlg::CloseOpenDocument(const wxString& path)
 {
     wxDocManager* manager = DocManager::Get();
     if (!manager)
-        return;
+        return true;
     for (wxDocument* doc : manager->GetDocumentsVector()) {
         if (doc->GetFilename().IsSameAs(path, false)) {
-            // Its content is about to be replaced: closing asks nothing.
-            doc->Modify(false);
-            manager->CloseDocument(doc, true);
-            return;
+            // Unsaved changes are the user's: closing asks about them as it
+            // always does, and Cancel keeps the document and ends the download.
+            return manager->CloseDocument(doc, false);
         }
     }
+    return true;
 }
 
 bool DownloadDlg::Start()
@@ -210,6 +214,11 @@ bool DownloadDlg::Start()
     ShowStatus(Tr("Opening serial port..."));
     SerialConfig config;
     const wxString display = config.LoadSelection();
+    if (config.NoneChosen()) {
+        Fail(Tr("No USB serial adapter was found. Plug in the instrument's cable, or choose "
+                "the port in Tools > Options."));
+        return false;
+    }
     if (!config.Found()) {
         Fail(wxString::Format(Tr("selected serial port not detected '%s'"), display));
         return false;
@@ -232,11 +241,17 @@ bool DownloadDlg::Start()
     m_destination = wxFileName(chosen).GetFullPath();
     if (wxDocManager* manager = DocManager::Get())
         manager->SetLastDirectory(wxFileName(m_destination).GetPath());
-    CloseOpenDocument(m_destination);
+    if (!CloseOpenDocument(m_destination)) {
+        Destroy();
+        return false;
+    }
     if (m_destinationText)
         m_destinationText->ChangeValue(m_destination);
 
-    if (!m_session->OpenOutput(m_destination)) {
+    const bool opened = m_session->OpenOutput(m_destination);
+    if (!m_session->Recovered().empty())
+        wxLogWarning("%s", m_session->RecoveredNote());
+    if (!opened) {
         Fail(m_session->Error());
         return false;
     }

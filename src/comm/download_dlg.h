@@ -62,7 +62,9 @@ private:
     /// Shows the source text, widening the dialog so that it fits.
     void ShowSource(const wxString& text);
     DestinationRequest MakeDestinationRequest() const;
-    void CloseOpenDocument(const wxString& path);
+    /// Closes the document open under `path`, asking about unsaved changes;
+    /// false when the user keeps it.
+    bool CloseOpenDocument(const wxString& path);
     void ShowProgress();
 
     bool m_loaded = false;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class LogOutputStream;
 class SerialPort;
@@ -38,7 +39,9 @@ public:
     /// False with Error() set.
     bool OpenPort(const wxString& port, const SerialLineSettings& settings);
     /// Opens the destination, gzip-compressed when its name asks for it.
-    /// Nothing appears under that name before data has arrived.
+    /// Nothing appears under that name before the download is complete.
+    /// What killed downloads left in that folder is put under part names
+    /// first (see Recovered()).
     bool OpenOutput(const wxString& destination);
     /// Sends "#LH". False with Error() set.
     bool Begin();
@@ -46,10 +49,22 @@ public:
     /// closed and put in place.
     State Poll();
 
-    /// Ends an unfinished download: what was received is kept in the file;
-    /// when nothing was, no file is left (a file that was there before keeps
-    /// its content). Returns a note for the user when a part was kept.
+    /// Ends an unfinished download: what was received is kept beside the
+    /// destination under a part name (PartName()), never over a file; when
+    /// nothing was, no file is left. Returns a note for the user when a
+    /// part was kept.
     wxString Abandon();
+
+    /// "name.part-N.ext" beside `destination` ("down.dlog": "down.part-1.dlog").
+    static wxString PartName(const wxString& destination, int n);
+    /// Puts what killed downloads left in the folder of `destination` (their
+    /// hidden temporary files, no longer written by anyone) under part
+    /// names, and returns those names; empty leftovers are removed.
+    static std::vector<wxString> RecoverInterrupted(const wxString& destination);
+    /// The parts OpenOutput() recovered.
+    const std::vector<wxString>& Recovered() const { return m_recovered; }
+    /// A note for the user naming the recovered parts; empty when none.
+    wxString RecoveredNote() const;
 
     const DownloadProtocol& Protocol() const { return m_protocol; }
     /// Bytes the last poll brought.
@@ -61,8 +76,8 @@ public:
 private:
     bool Send(DownloadProtocol::Command command);
     State Fail(const wxString& message);
-    /// Commits what was written; false when that failed too (`error`
-    /// receives errno of the first failure).
+    /// Keeps what was written under a part name; false when that failed too
+    /// (`error` receives errno of the failure).
     bool KeepPartial(int* error = nullptr);
     wxString WriteFailure(int error, bool partKept) const;
     wxString PartKeptNote() const;
@@ -72,6 +87,8 @@ private:
     std::shared_ptr<LogOutputStream> m_output;
     wxString m_portName;
     wxString m_destination;
+    wxString m_partName; ///< where the part was kept
+    std::vector<wxString> m_recovered;
     wxString m_error;
     std::size_t m_lastPoll = 0;
     bool m_written = false; ///< bytes have gone to the output

@@ -4,6 +4,7 @@
 #include "device_monitor.h"
 #include "serial_config.h"
 #include "translate.h"
+#include "user_settings.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
@@ -149,6 +150,9 @@ bool OptionsDlg::TransferDataFromWindow()
         cfg::xonxoff.Write(flow->GetSelection() == kFlowXonXoff);
     }
     SaveExportSettings();
+    // Confirmed settings go to disk now, not at exit: a crash or a killed
+    // session in between would lose them.
+    FlushUserSettings();
     return true;
 }
 

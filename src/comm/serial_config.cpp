@@ -16,6 +16,14 @@ wxString ShortPortName(const wxString& port)
     return port.StartsWith("/dev/", &rest) && !rest.empty() ? rest : port;
 }
 
+// ttyUSB (USB-to-serial converters) and ttyACM (modem-class USB devices)
+// are USB by name, whatever the enumeration could tell.
+bool IsUsbAdapter(const DiscoveredDevice& device)
+{
+    const wxString name = ShortPortName(device.port);
+    return device.usb || name.StartsWith("ttyUSB") || name.StartsWith("ttyACM");
+}
+
 } // namespace
 
 bool PortNaturalLess(const wxString& a, const wxString& b)
@@ -81,6 +89,7 @@ void SerialConfig::EnumeratePorts()
 {
     m_ports.clear();
     m_portList.clear();
+    m_usb.clear();
     m_hardwareIdCounts.clear();
 
     const std::shared_ptr<PortEnumerator> enumerator =
@@ -103,6 +112,8 @@ void SerialConfig::EnumeratePorts()
         const wxString name = info.devdesc + " (" + ShortPortName(info.port) + ")";
         m_ports[name] = info;
         byPort[info.port] = name;
+        if (IsUsbAdapter(device))
+            m_usb.insert(name);
     }
     for (const auto& entry : byPort)
         m_portList.push_back(entry.second);
@@ -143,12 +154,19 @@ void SerialConfig::MatchSelection()
         m_found = true; // a typed port is taken at its word
     }
 
-    if (m_selection.devinst.empty() && m_selection.port.empty()) {
-        if (!m_portList.empty())
-            m_selection = m_ports[m_portList.front()];
-        else
-            m_selection = PortInfo{"com1", {}, {}, {}};
-        m_found = true;
+    if (NoneChosen()) {
+        // Only a USB adapter is proposed unasked: the first port of a PC is
+        // often a legacy UART or the system console, where "#LH" must not
+        // go. With none, nothing is chosen and the user is asked to plug the
+        // cable in or name the port.
+        m_found = false;
+        for (const wxString& name : m_portList) {
+            if (m_usb.count(name)) {
+                m_selection = m_ports[name];
+                m_found = true;
+                break;
+            }
+        }
     }
 
     if (m_selection.devinst.empty())

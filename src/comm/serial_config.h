@@ -6,6 +6,7 @@
 #include <wx/arrstr.h>
 
 #include <map>
+#include <set>
 #include <memory>
 
 /// Natural order of port names: "ttyS2" before "ttyS10", "COM1" before "COM1A".
@@ -33,6 +34,9 @@ public:
     const wxString& DevInst() const { return m_selection.devinst; }
     wxArrayString PortList() const { return m_portList; }
     bool Found() const { return m_found; }
+    /// Nothing was ever chosen and no USB serial adapter is present to
+    /// propose: there is no port to open.
+    bool NoneChosen() const { return m_selection.port.empty() && m_selection.devinst.empty(); }
     /// How many present devices report `hardwareId`.
     int HardwareIdCount(const wxString& hardwareId) const;
 
@@ -40,6 +44,7 @@ private:
     std::shared_ptr<PortEnumerator> m_enumerator;
     std::map<wxString, PortInfo> m_ports; ///< by display name
     wxArrayString m_portList;             ///< display names in port order
+    std::set<wxString> m_usb;             ///< display names of USB adapters
     std::map<wxString, int> m_hardwareIdCounts;
     PortInfo m_selection;
     wxString m_displayName;

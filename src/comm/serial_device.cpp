@@ -1,5 +1,6 @@
 #include "serial_device.h"
 
+#include "serial_custom_speed.h"
 #include "serial_open_error.h"
 #include "serial_termios.h"
 #include "translate.h"
@@ -22,8 +23,8 @@
 // The return codes come from a service with asynchronous handles, time-out
 // records and driver queue sizes. On a terminal the counterparts are:
 //   -1  open(), the advisory lock or the terminal check failed
-//   -2  the rate or word length has no termios form, or tcsetattr refused the
-//       line settings
+//   -2  the rate or word length is impossible, the driver refused them, or
+//       it changed them (read back after setting)
 //   -5  tcsetattr refused VMIN = VTIME = 0 (reads that return at once)
 //   -6  the driver's queues could not be flushed (their sizes are fixed)
 // -3 (no read event) cannot happen: the descriptor itself is polled.
@@ -98,7 +99,7 @@ int SerialDevice::Open(const std::string& device, const SerialLineSettings& sett
     termios line = saved;
     switch (ApplyLineSettings(settings, line)) {
     case LineSettingsProblem::BaudRate:
-        m_lastError = wxString::Format(Tr("The serial port %s cannot run at %d baud."), name, settings.baudRate);
+        m_lastError = wxString::Format(Tr("%d baud is not a line speed."), settings.baudRate);
         Close();
         return kSettingsRejected;
     case LineSettingsProblem::WordLength:
@@ -112,6 +113,14 @@ int SerialDevice::Open(const std::string& device, const SerialLineSettings& sett
     if (::tcsetattr(fd, TCSANOW, &line) != 0 && !(errno == EINVAL && IsPseudoTerminal(fd))) {
         m_lastError = wxString::Format(Tr("The serial port %s rejected the line settings: %s"), name,
                                        wxSysErrorMsgStr(errno));
+        Close();
+        return kSettingsRejected;
+    }
+    // Instruments run at odd rates too (250000 for some); most USB adapters
+    // take any rate through the kernel's numeric speed.
+    if (!HasSpeedConstant(settings.baudRate) && !SetCustomSpeed(fd, settings.baudRate)) {
+        m_lastError = wxString::Format(Tr("%d baud is not supported by the driver of %s."),
+                                       settings.baudRate, name);
         Close();
         return kSettingsRejected;
     }
@@ -129,6 +138,18 @@ int SerialDevice::Open(const std::string& device, const SerialLineSettings& sett
                                        wxSysErrorMsgStr(errno));
         Close();
         return kTimeoutsRejected;
+    }
+    // A driver may take the call and still round the speed or drop a setting
+    // it lacks; a line at another speed or parity only yields garbage.
+    if (::tcgetattr(fd, &line) == 0) {
+        const wxString changes =
+            LineSettingsChanges(settings, line, CurrentSpeed(fd), IsPseudoTerminal(fd));
+        if (!changes.empty()) {
+            m_lastError = wxString::Format(Tr("The driver of %s did not take the line settings %s: %s."),
+                                           name, SettingsText(settings), changes);
+            Close();
+            return kSettingsRejected;
+        }
     }
     // Bytes left over from an earlier conversation would be taken for answers.
     if (::tcflush(fd, TCIOFLUSH) != 0) {

@@ -1,11 +1,17 @@
 #include "serial_termios.h"
 
+#include "translate.h"
+
+#include <cstdlib>
 #include <utility>
+
+#include <wx/arrstr.h>
 
 namespace {
 
-// The rates termios can name; any other rate is refused rather than rounded,
-// so the line never runs at a speed the user did not choose.
+// The rates termios can name; any other rate goes through the kernel's
+// numeric speed or is refused, never rounded, so the line never runs at a
+// speed the user did not choose.
 bool SpeedFor(int32_t baudRate, speed_t& speed)
 {
     static const std::pair<int32_t, speed_t> kRates[] = {
@@ -26,12 +32,36 @@ bool SpeedFor(int32_t baudRate, speed_t& speed)
     return false;
 }
 
+wxString ParityWords(tcflag_t cflag)
+{
+    if (!(cflag & PARENB))
+        return Tr("no parity");
+    if (cflag & CMSPAR)
+        return Tr("mark or space parity");
+    return (cflag & PARODD) ? Tr("odd parity") : Tr("even parity");
+}
+
+int WordLength(tcflag_t cflag)
+{
+    switch (cflag & CSIZE) {
+    case CS5: return 5;
+    case CS6: return 6;
+    case CS7: return 7;
+    default: return 8;
+    }
+}
+
 } // namespace
+
+bool HasSpeedConstant(int32_t baudRate)
+{
+    speed_t unused;
+    return SpeedFor(baudRate, unused);
+}
 
 LineSettingsProblem ApplyLineSettings(const SerialLineSettings& settings, termios& t)
 {
-    speed_t speed = B0;
-    if (!SpeedFor(settings.baudRate, speed))
+    if (settings.baudRate <= 0)
         return LineSettingsProblem::BaudRate;
     tcflag_t size = 0;
     switch (settings.wordLength) {
@@ -44,7 +74,9 @@ LineSettingsProblem ApplyLineSettings(const SerialLineSettings& settings, termio
 
     termios n = t;
     cfmakeraw(&n);
-    if (cfsetispeed(&n, speed) != 0 || cfsetospeed(&n, speed) != 0)
+    speed_t speed = B0;
+    if (SpeedFor(settings.baudRate, speed) &&
+        (cfsetispeed(&n, speed) != 0 || cfsetospeed(&n, speed) != 0))
         return LineSettingsProblem::BaudRate;
     // Received parity is not checked: a byte with a parity error reaches the
     // log file as it came, and the file's checksum judges the transfer.
@@ -67,4 +99,37 @@ LineSettingsProblem ApplyLineSettings(const SerialLineSettings& settings, termio
     }
     t = n;
     return LineSettingsProblem::None;
+}
+
+wxString LineSettingsChanges(const SerialLineSettings& wanted, const termios& got,
+                             int32_t gotRate, bool noWire)
+{
+    wxArrayString changes;
+    // A UART divides its clock and lands near odd rates; within 2 % both
+    // ends still read each other's bytes.
+    if (gotRate > 0 &&
+        std::llabs(static_cast<long long>(gotRate) - wanted.baudRate) * 50 > wanted.baudRate)
+        changes.push_back(
+            wxString::Format(Tr("%d baud instead of %d"), gotRate, wanted.baudRate));
+    if (!noWire) {
+        if (WordLength(got.c_cflag) != wanted.wordLength)
+            changes.push_back(wxString::Format(Tr("%d data bits instead of %d"),
+                                               WordLength(got.c_cflag), int(wanted.wordLength)));
+        termios asked{};
+        asked.c_cflag = wanted.parity == 1 ? (PARENB | PARODD) : wanted.parity == 2 ? PARENB : 0;
+        if (ParityWords(got.c_cflag) != ParityWords(asked.c_cflag))
+            changes.push_back(wxString::Format(Tr("%s instead of %s"), ParityWords(got.c_cflag),
+                                               ParityWords(asked.c_cflag)));
+    }
+    const int stopBits = (got.c_cflag & CSTOPB) ? 2 : 1;
+    if (stopBits != (wanted.stopBits == 2 ? 2 : 1))
+        changes.push_back(wxString::Format(Tr("%d stop bits instead of %d"), stopBits,
+                                           wanted.stopBits == 2 ? 2 : 1));
+    if (bool(got.c_cflag & CRTSCTS) != wanted.rtscts)
+        changes.push_back(wanted.rtscts ? Tr("no RTS/CTS flow control")
+                                        : Tr("RTS/CTS flow control switched on"));
+    wxString text;
+    for (const wxString& change : changes)
+        text << (text.empty() ? "" : ", ") << change;
+    return text;
 }

@@ -1,6 +1,8 @@
 #include "terminal_launch.h"
 
 #include "config_keys.h"
+#include "serial_config.h"
+#include "terminal_command.h"
 #include "translate.h"
 
 #include <wx/log.h>
@@ -30,29 +32,68 @@ bool TerminalLauncher::Launch()
         wxLogError(Tr("No terminal command is set. Enter one on the General page of the options."));
         return false;
     }
-    auto process = std::make_unique<wxProcess>(&m_owner);
-    m_starting = true;
-    m_endedWhileStarting = false;
-    const long pid = wxExecute(command, wxEXEC_ASYNC, process.get());
-    m_starting = false;
-    if (pid <= 0)
-        return false; // the toolkit has said why; the process object goes
-    wxProcess* started = process.release();
-    // Already ended and reported: the toolkit has deleted its process object.
-    if (!m_endedWhileStarting)
-        m_running[int(pid)] = started;
+    const wxString commandLine = CommandLine(command);
+    if (commandLine.empty())
+        return false;
+    // A program that is not there fails inside the terminal window, which
+    // closes before anyone reads why; say which package brings it instead.
+    bool missing = false;
+    for (const wxString& program : ProgramsOf(commandLine)) {
+        if (ProgramExists(program))
+            continue;
+        missing = true;
+        const wxString package = PackageFor(program);
+        if (package.empty())
+            wxLogError(Tr("The terminal command needs '%s', which was not found."), program);
+        else
+            wxLogError(Tr("The terminal command needs '%s', which is not installed.\nInstall "
+                          "the package '%s': sudo apt install %s"),
+                       program, package, package);
+    }
+    if (missing)
+        return false;
+    // Known by an id of its own before it starts: a command that ends at
+    // once has its end reported inside wxExecute(), before the pid is known,
+    // and the toolkit deletes the process object right after.
+    const int id = m_nextId++;
+    auto* process = new wxProcess(&m_owner, id);
+    m_running[id] = process;
+    const long pid = wxExecute(commandLine, wxEXEC_ASYNC, process);
+    if (pid <= 0) {
+        // The toolkit has said why; a process that never started has no end.
+        if (m_running.erase(id) != 0)
+            delete process;
+        return false;
+    }
     return true;
+}
+
+wxString TerminalLauncher::CommandLine(const wxString& command) const
+{
+    if (!NamesThePort(command))
+        return ExpandTerminalCommand(command, wxString(), SerialLineSettings::FromSettings());
+    // The terminal opens on the port the Options dialog chose, found again
+    // as the download finds it.
+    SerialConfig config;
+    const wxString display = config.LoadSelection();
+    if (config.NoneChosen()) {
+        wxLogError("%s", Tr("No USB serial adapter was found. Plug in the instrument's cable, or "
+                            "choose the port in Tools > Options."));
+        return wxString();
+    }
+    if (!config.Found()) {
+        wxLogError(Tr("selected serial port not detected '%s'"), display);
+        return wxString();
+    }
+    return ExpandTerminalCommand(command, config.Port(), SerialLineSettings::FromSettings());
 }
 
 void TerminalLauncher::OnEnd(wxProcessEvent& event)
 {
     // Left unhandled, so that the toolkit deletes the process object.
     event.Skip();
-    if (m_running.erase(event.GetPid()) == 0) {
-        if (!m_starting)
-            return; // someone else's process
-        m_endedWhileStarting = true;
-    }
+    if (m_running.erase(event.GetId()) == 0)
+        return; // someone else's process
     if (event.GetExitCode() != 0)
         wxLogError(Tr("Execute '%s' failed, exit code: %d"), cfg::termcmd.Read(),
                    event.GetExitCode());

@@ -2,6 +2,8 @@
 
 // Starting the external terminal program named by the setting "termcmd".
 
+#include <wx/string.h>
+
 #include <cstddef>
 #include <map>
 
@@ -9,9 +11,11 @@ class wxEvtHandler;
 class wxProcess;
 class wxProcessEvent;
 
-/// Starts the terminal command without waiting for it. Its end is reported
-/// to `owner` (the main frame) as an end-of-process event; a non-zero exit
-/// code is then shown as an error. Several terminals may run at once.
+/// Starts the terminal command without waiting for it; its placeholders
+/// ({port}, {bps}, ...) name the port and line settings of the options.
+/// Its end is reported to `owner` (the main frame) as an end-of-process
+/// event; a non-zero exit code is then shown as an error. Several
+/// terminals may run at once.
 class TerminalLauncher
 {
 public:
@@ -28,14 +32,14 @@ public:
     std::size_t Running() const { return m_running.size(); }
 
 private:
+    /// The command with the chosen port and line settings put in; empty,
+    /// with the reason reported, when it names a port and none is chosen.
+    wxString CommandLine(const wxString& command) const;
     void OnEnd(wxProcessEvent& event);
 
     wxEvtHandler& m_owner;
-    /// By process id. Not owned: the toolkit deletes each one after its end
-    /// event, or after the end of a process that was let go.
+    /// By the id of its end event. Not owned: the toolkit deletes each one
+    /// after its end event, or after the end of a process that was let go.
     std::map<int, wxProcess*> m_running;
-    /// A command that ends at once may have its end handled inside the
-    /// toolkit's start call, before its process id is known here.
-    bool m_starting = false;
-    bool m_endedWhileStarting = false;
+    int m_nextId = 1;
 };

@@ -153,6 +153,9 @@ public:
             found.devdesc = Description(device.get());
             found.devinst = InstanceId(device.get());
             found.hardwareIds = HardwareIds(device.get(), parent);
+            // Owned by `device`, like the parent.
+            found.usb = udev_device_get_parent_with_subsystem_devtype(device.get(), "usb",
+                                                                      nullptr) != nullptr;
             devices.push_back(std::move(found));
         }
         return devices;

@@ -4,6 +4,7 @@
 #include "dravdata_view.h"
 #include "print_preview.h"
 #include "printer.h"
+#include "user_settings.h"
 
 #include <wx/app.h>
 #include <wx/cmdproc.h>
@@ -151,6 +152,7 @@ bool DocManager::PageSetup(wxWindow* parent)
     cfg::margin_top.Write(m_pageSetupData.GetMarginTopLeft().y);
     cfg::margin_right.Write(m_pageSetupData.GetMarginBottomRight().x);
     cfg::margin_bottom.Write(m_pageSetupData.GetMarginBottomRight().y);
+    FlushUserSettings(); // on disk now, not only at exit
     return true;
 }
 

@@ -43,6 +43,11 @@ struct DownloadOptions
     std::optional<long> bps;
     long timeout = 0; ///< seconds without a byte from the instrument; 0 waits for ever
 
+    /// The longest silence the tool can be told to wait for: a day. Beyond
+    /// it nobody is waiting any more, and far beyond it the clock's
+    /// arithmetic overflows into a time-out at once.
+    static constexpr long kMaxTimeout = 86400;
+
     /// Takes "--out", "--port", "--bps" or "--timeout" with its value; false
     /// for a value the option cannot take.
     bool Set(const std::string& option, const wxString& value);
@@ -50,6 +55,8 @@ struct DownloadOptions
     {
         return option == "--out" || option == "--port" || option == "--bps" || option == "--timeout";
     }
+    /// What `option` takes, for the usage message after a value it refused.
+    static std::string Expected(const std::string& option);
 };
 /// Copies the instrument's data logger into a file and checks it as `check` does.
 int RunDownload(const DownloadOptions& options);

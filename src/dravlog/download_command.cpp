@@ -31,8 +31,9 @@ extern "C" void OnInterrupt(int)
     g_interrupted = 1;
 }
 
-/// Ctrl-C and termination end the download like the dialog's Cancel, so
-/// that no half-written temporary file is left behind.
+/// Ctrl-C, termination and a hung-up session (a closed terminal or SSH
+/// connection) end the download like the dialog's Cancel, so that what
+/// arrived is kept under a part name and no hidden temporary file is left.
 class InterruptScope
 {
 public:
@@ -44,11 +45,13 @@ public:
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &m_int);
         sigaction(SIGTERM, &action, &m_term);
+        sigaction(SIGHUP, &action, &m_hup);
     }
     ~InterruptScope()
     {
         sigaction(SIGINT, &m_int, nullptr);
         sigaction(SIGTERM, &m_term, nullptr);
+        sigaction(SIGHUP, &m_hup, nullptr);
     }
     InterruptScope(const InterruptScope&) = delete;
     InterruptScope& operator=(const InterruptScope&) = delete;
@@ -56,6 +59,7 @@ public:
 private:
     struct sigaction m_int = {};
     struct sigaction m_term = {};
+    struct sigaction m_hup = {};
 };
 
 void PrintError(const wxString& message)
@@ -134,11 +138,20 @@ bool DownloadOptions::Set(const std::string& option, const wxString& value)
         bps = number;
         return true;
     }
-    if (option == "--timeout" && number >= 0) {
+    if (option == "--timeout" && number >= 0 && number <= kMaxTimeout) {
         timeout = number;
         return true;
     }
     return false;
+}
+
+std::string DownloadOptions::Expected(const std::string& option)
+{
+    if (option == "--bps")
+        return "a baud rate such as 9600";
+    if (option == "--timeout")
+        return "seconds from 0 to " + std::to_string(kMaxTimeout);
+    return "a name";
 }
 
 int RunDownload(const DownloadOptions& options)
@@ -158,6 +171,11 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
     } else {
         SerialConfig config;
         const wxString display = config.LoadSelection();
+        if (config.NoneChosen()) {
+            PrintError(Tr("No USB serial adapter was found. Plug in the instrument's cable, or "
+                          "name the port with --port DEVICE."));
+            return 2;
+        }
         if (!config.Found()) {
             PrintError(wxString::Format(Tr("selected serial port not detected '%s'"), display));
             return 2;
@@ -170,7 +188,14 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
 
     InterruptScope interrupts;
     DownloadSession session;
-    if (!session.OpenPort(port, line) || !session.OpenOutput(options.out) || !session.Begin()) {
+    if (!session.OpenPort(port, line)) {
+        PrintError(session.Error());
+        return 2;
+    }
+    const bool opened = session.OpenOutput(options.out);
+    if (!session.Recovered().empty())
+        PrintError(session.RecoveredNote());
+    if (!opened || !session.Begin()) {
         PrintError(session.Error());
         return 2;
     }

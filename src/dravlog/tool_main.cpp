@@ -47,7 +47,8 @@ const char kUsage[] =
     "  --port DEVICE           the serial device, e.g. /dev/ttyUSB0\n"
     "  --bps N                 the line's speed in bits per second\n"
     "  --timeout SECONDS       give up when the flowmeter sends nothing for this\n"
-    "                          long; without it the download waits until Ctrl-C\n"
+    "                          long (at most 86400, a day); without it the\n"
+    "                          download waits until Ctrl-C\n"
     "\n"
     "Exit status: 0 loaded without a message, 1 loaded with messages,\n"
     "2 a file could not be opened, read or written, the download failed or was\n"
@@ -132,9 +133,13 @@ int main(int argc, char** argv)
             if (!accepted && exportOption && option == "--sep")
                 return Usage("--sep takes one character other than a line feed, a carriage "
                              "return or a double quote");
-            if (!accepted)
-                return Usage(
-                    ("unknown value for " + option + ": " + std::string(value.utf8_str())).c_str());
+            if (!accepted) {
+                std::string why =
+                    "unknown value for " + option + ": " + std::string(value.utf8_str());
+                if (downloadOption)
+                    why += " (" + option + " takes " + DownloadOptions::Expected(option) + ")";
+                return Usage(why.c_str());
+            }
         } else if (std::strcmp(argv[i], "--summary") == 0 && command == "dump")
             summary = true;
         else if (std::strcmp(argv[i], "--") == 0)

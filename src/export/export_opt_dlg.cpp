@@ -1,5 +1,7 @@
 #include "export_opt_dlg.h"
 
+#include "user_settings.h"
+
 #include <wx/combobox.h>
 #include <wx/xrc/xmlres.h>
 
@@ -25,5 +27,8 @@ bool ExportOptDlg::TransferDataFromWindow()
 {
     if (!wxDialog::TransferDataFromWindow())
         return false;
-    return SaveExportSettings();
+    if (!SaveExportSettings())
+        return false;
+    FlushUserSettings(); // on disk now, not only at exit
+    return true;
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <libgen.h>
 #include <climits>
 #include <cstdlib>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,27 @@ mode_t CurrentUmask()
 }
 
 } // namespace
+
+int RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    // A hard link fails instead of replacing; the old name then goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    // FAT (a USB stick) has no hard links: a rename that refuses to replace,
+    // or, on an older kernel, one after looking.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
 
 // ---------------------------------------------------------------------------
 
@@ -215,7 +238,7 @@ bool SafeFileWriter::Fail(int err)
     return false;
 }
 
-bool SafeFileWriter::Open(const wxString& target)
+bool SafeFileWriter::Open(const wxString& target, const std::string& tempTag)
 {
     Discard();
     m_errno = 0;
@@ -242,13 +265,16 @@ bool SafeFileWriter::Open(const wxString& target)
     } else {
         m_direct = false;
         std::string name = m_target.substr(m_target.rfind('/') + 1);
-        std::string templ = DirectoryOf(m_target) + "/." + name + ".XXXXXX";
+        std::string templ = DirectoryOf(m_target) + "/." + name + "." + tempTag + "XXXXXX";
         std::vector<char> buf(templ.begin(), templ.end());
         buf.push_back('\0');
         m_fd = mkostemp(buf.data(), O_CLOEXEC);
         if (m_fd < 0)
             return Fail(errno);
         m_temp = buf.data();
+        // Tells a later run that looks for what killed runs left that this
+        // file is still being written.
+        ::flock(m_fd, LOCK_EX | LOCK_NB);
         if (exists) {
             if (fchown(m_fd, st.st_uid, st.st_gid) != 0) {
                 // Keeping another user's ownership needs privileges; without
@@ -329,25 +355,40 @@ bool SafeFileWriter::Commit()
     return true;
 }
 
-bool SafeFileWriter::KeepPartial()
+bool SafeFileWriter::Flush()
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || m_errno)
         return false;
-    if (!m_errno)
-        FlushBuffer();
-    if (!m_errno)
-        return Commit();
-    // What is still buffered cannot be written any more than what failed;
-    // a device keeps nothing to put in place.
+    return FlushBuffer();
+}
+
+int SafeFileWriter::KeepPartialAs(const std::string& path)
+{
+    if (m_fd < 0 || m_temp.empty()) {
+        // A device keeps nothing to put in place.
+        Discard();
+        return m_errno ? m_errno : EIO;
+    }
+    // What is still buffered after a failure cannot be written any more than
+    // what failed.
+    if (!m_errno && FlushBuffer())
+        ::fsync(m_fd);
     m_buffer.clear();
+    const int error = RenameWithoutReplacing(m_temp, path);
+    if (error != 0) {
+        if (error != EEXIST)
+            Discard();
+        return error;
+    }
     ::close(m_fd);
     m_fd = -1;
-    if (m_direct || ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        Discard();
-        return false;
-    }
     m_temp.clear();
-    return true;
+    const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
 }
 
 void SafeFileWriter::Discard()
@@ -373,9 +414,9 @@ LogOutputStream::~LogOutputStream()
         deflateEnd(&m_z);
 }
 
-bool LogOutputStream::Open(const wxString& target)
+bool LogOutputStream::Open(const wxString& target, const std::string& tempTag)
 {
-    if (!m_file.Open(target)) {
+    if (!m_file.Open(target, tempTag)) {
         m_lasterror = wxSTREAM_WRITE_ERROR;
         return false;
     }
@@ -422,17 +463,31 @@ size_t LogOutputStream::OnSysWrite(const void* buffer, size_t size)
     return size;
 }
 
-bool LogOutputStream::CommitPartial()
+bool LogOutputStream::FlushToFile()
+{
+    if (m_committed || m_lasterror == wxSTREAM_WRITE_ERROR)
+        return false;
+    // A sync point ends every deflate block written so far, so the file
+    // inflates up to here even when the process dies before the trailer.
+    if ((m_compress && !Deflate(nullptr, 0, Z_SYNC_FLUSH)) || !m_file.Flush()) {
+        m_lasterror = wxSTREAM_WRITE_ERROR;
+        return false;
+    }
+    return true;
+}
+
+int LogOutputStream::KeepPartialAs(const wxString& path)
 {
     if (m_committed)
-        return false;
-    m_committed = true;
-    if (m_lasterror != wxSTREAM_WRITE_ERROR && m_compress && !Deflate(nullptr, 0, Z_FINISH))
+        return EIO;
+    if (!m_finished && m_lasterror != wxSTREAM_WRITE_ERROR && m_compress &&
+        !Deflate(nullptr, 0, Z_FINISH))
         m_lasterror = wxSTREAM_WRITE_ERROR;
-    const bool inPlace = m_file.KeepPartial();
-    if (m_file.Error() != 0 || !inPlace)
-        m_lasterror = wxSTREAM_WRITE_ERROR;
-    return inPlace;
+    m_finished = true;
+    const int result = m_file.KeepPartialAs(FileSystemPath(path));
+    if (result != EEXIST)
+        m_committed = true;
+    return result;
 }
 
 bool LogOutputStream::Commit()

@@ -90,6 +90,10 @@ private:
     wxFileOffset m_produced = 0;
 };
 
+/// Renames `from` to `to` (file-system forms) only if nothing is there: 0,
+/// or errno (EEXIST when `to` is taken; `from` is then untouched).
+int RenameWithoutReplacing(const std::string& from, const std::string& to);
+
 /// Writes a file so that the target is replaced only by a complete copy: the
 /// bytes go to a temporary file in the target's folder, which is synced and
 /// renamed over the target by Commit(). Without Commit() nothing changes.
@@ -103,12 +107,20 @@ public:
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    bool Open(const wxString& target);
+    /// `tempTag` goes into the temporary file's name (".NAME.<tag>XXXXXX"),
+    /// so that a kind of writer can find what a killed run of it left.
+    /// The temporary file is locked (flock) while it is written.
+    bool Open(const wxString& target, const std::string& tempTag = std::string());
     bool Write(const void* data, size_t size);
+    /// Hands what is buffered to the system now, so that a killed process
+    /// loses none of it.
+    bool Flush();
     bool Commit();
-    /// After a failure, puts what reached the disk in place of the target
-    /// instead of throwing it away; without one, the same as Commit().
-    bool KeepPartial();
+    /// Puts what reached the disk under `path` instead of the target, never
+    /// over an existing file: 0 when done, EEXIST when `path` is taken (all
+    /// stays as it was, to try another name), another errno when nothing
+    /// could be kept.
+    int KeepPartialAs(const std::string& path);
     void Discard();
     /// errno of the first failure, 0 while all went well.
     int Error() const { return m_errno; }
@@ -132,14 +144,17 @@ public:
     LogOutputStream(bool compress);
     ~LogOutputStream() override;
 
-    bool Open(const wxString& target);
+    bool Open(const wxString& target, const std::string& tempTag = std::string());
+    /// Hands everything written so far to the file (compressed data up to a
+    /// point where it can be read back), so that a killed process loses
+    /// none of it. False on failure.
+    bool FlushToFile();
     /// Completes the compressed data and replaces the target. False on any failure.
     bool Commit();
-    /// Like Commit(), but after a write failure the part written so far
-    /// replaces the target: a transfer that cannot be repeated keeps what it
-    /// got. True when the target holds the data, whole or in part; IsOk()
-    /// then tells which.
-    bool CommitPartial();
+    /// Instead of the target, puts what was written so far under `path` (a
+    /// transfer that cannot be repeated keeps what it got), never over an
+    /// existing file. As SafeFileWriter::KeepPartialAs.
+    int KeepPartialAs(const wxString& path);
     /// errno of the first failure (0 when none, or when compression failed).
     int Error() const { return m_file.Error(); }
 
@@ -155,4 +170,5 @@ private:
     z_stream m_z{};
     std::vector<unsigned char> m_out;
     bool m_committed = false;
+    bool m_finished = false; ///< the compressed data has its end
 };

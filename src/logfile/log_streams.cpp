@@ -46,10 +46,11 @@ bool IsCompressedName(const wxString& name)
     return !ext.empty() && lower.EndsWith("." + ext);
 }
 
-std::shared_ptr<LogOutputStream> OpenLogOutput(const wxString& name, int* error)
+std::shared_ptr<LogOutputStream> OpenLogOutput(const wxString& name, int* error,
+                                               const std::string& tempTag)
 {
     auto out = std::make_shared<LogOutputStream>(IsCompressedName(name));
-    if (!out->Open(name)) {
+    if (!out->Open(name, tempTag)) {
         if (error)
             *error = out->Error();
         return nullptr;

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <string>
 
 class wxInputStream;
 class LogOutputStream;
@@ -21,7 +22,9 @@ std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error = n
 
 /// A new output for the file; empty when it cannot be created (`error` receives errno).
 /// Nothing replaces the file until the stream's Commit().
-std::shared_ptr<LogOutputStream> OpenLogOutput(const wxString& name, int* error = nullptr);
+/// `tempTag`: see SafeFileWriter::Open.
+std::shared_ptr<LogOutputStream> OpenLogOutput(const wxString& name, int* error = nullptr,
+                                               const std::string& tempTag = std::string());
 
 /// Whether a file of this name is written compressed.
 bool IsCompressedName(const wxString& name);

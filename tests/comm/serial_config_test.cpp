@@ -146,17 +146,43 @@ TEST(PortNaturalLess, OrdersNumbersByValue)
     EXPECT_EQ(ports, expected);
 }
 
-TEST_F(SerialConfigTest, NothingStoredAndNoPortsSelectsTypedCom1)
+TEST_F(SerialConfigTest, NothingStoredProposesOnlyAUsbAdapter)
 {
-    SerialConfig config(m_system);
-    EXPECT_EQ(config.LoadSelection(), "com1");
-    EXPECT_TRUE(config.Found());
-    EXPECT_TRUE(config.DevInst().empty());
-    EXPECT_EQ(config.Port(), "com1");
-    EXPECT_TRUE(config.PortList().empty());
+    DiscoveredDevice onUsbBus = Device("/dev/ttyXR0", "XR21V USB UART", "by-id/xr", {"usb:xr"});
+    onUsbBus.usb = true;
+    struct Case
+    {
+        std::vector<DiscoveredDevice> devices;
+        const char* port; ///< "" nothing chosen
+        const char* why;
+    } const cases[] = {
+        {{}, "", "no ports: nothing to open, not a made-up name"},
+        {{Uart("/dev/ttyS0"), Uart("/dev/ttyS1")}, "",
+         "a PC's own UARTs (often the console) are never written to unasked"},
+        {{Uart("/dev/ttyS10"), Uart("/dev/ttyS3"), Adapter("/dev/ttyUSB0", "by-id/a"),
+          Uart("/dev/ttyS2")},
+         "/dev/ttyUSB0", "the USB adapter, although the UARTs come first"},
+        {{Adapter("/dev/ttyUSB1", "by-id/b"), Device("/dev/ttyACM0", "CDC", "by-id/c", {"usb:c"}),
+          Uart("/dev/ttyS0")},
+         "/dev/ttyACM0", "the first USB port in port order"},
+        {{Uart("/dev/ttyS0"), onUsbBus}, "/dev/ttyXR0", "USB by its parent, whatever its name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_system->devices = c.devices;
+        SerialConfig config(m_system);
+        const wxString display = config.LoadSelection();
+        EXPECT_EQ(config.Port(), c.port);
+        EXPECT_EQ(config.Found(), *c.port != '\0');
+        EXPECT_EQ(config.NoneChosen(), *c.port == '\0');
+        if (*c.port == '\0') {
+            EXPECT_EQ(display, "");
+        }
+        EXPECT_EQ(config.PortList().size(), c.devices.size());
+    }
 }
 
-TEST_F(SerialConfigTest, NothingStoredSelectsTheFirstPortInNaturalOrder)
+TEST_F(SerialConfigTest, PortListInNaturalOrder)
 {
     m_system->devices = {Uart("/dev/ttyS10"), Uart("/dev/ttyS3"),
                          Adapter("/dev/ttyUSB0", "by-id/a"), Uart("/dev/ttyS2")};
@@ -167,11 +193,8 @@ TEST_F(SerialConfigTest, NothingStoredSelectsTheFirstPortInNaturalOrder)
     EXPECT_EQ(list[1], "Serial port (ttyS3)");
     EXPECT_EQ(list[2], "Serial port (ttyS10)");
     EXPECT_EQ(list[3], "FT232R USB UART (ttyUSB0)");
-
-    EXPECT_EQ(config.LoadSelection(), "Serial port (ttyS2)");
-    EXPECT_TRUE(config.Found());
-    EXPECT_EQ(config.Port(), "/dev/ttyS2");
-    EXPECT_EQ(config.DevInst(), "/sys/devices/pnp0/00:02");
+    EXPECT_EQ(config.LoadSelection(), "FT232R USB UART (ttyUSB0)");
+    EXPECT_EQ(config.DevInst(), "by-id/a");
 }
 
 TEST_F(SerialConfigTest, DevicesTheSystemCannotFullyDescribeAreLeftOut)
@@ -339,9 +362,10 @@ TEST_F(SerialConfigTest, SkippingTheUserReadsTheInstallationChoice)
     SerialConfig config(m_system);
     EXPECT_EQ(config.LoadSelection(true), "/dev/ttyUSB9");
     SetInstallSettings(nullptr);
-    // Without installation values the built-in defaults choose nothing, so
-    // the first port is taken.
-    EXPECT_EQ(config.LoadSelection(true), "Serial port (ttyS0)");
+    // Without installation values the built-in defaults choose nothing, and
+    // with only the PC's own UARTs present nothing is proposed.
+    EXPECT_EQ(config.LoadSelection(true), "");
+    EXPECT_TRUE(config.NoneChosen());
     EXPECT_EQ(Stored().devinst, "/sys/devices/pnp0/00:00") << "reading stores nothing";
 }
 

@@ -1,4 +1,5 @@
 #include "fake_instrument.h"
+#include "serial_custom_speed.h"
 #include "serial_open_error.h"
 #include "serial_port.h"
 #include "serial_termios.h"
@@ -69,6 +70,8 @@ public:
         EXPECT_EQ(tcgetattr(m_keep, &t), 0);
         return t;
     }
+    /// The rate the kernel holds for the terminal, as a number.
+    int32_t Speed() const { return CurrentSpeed(m_keep); }
 
     /// The line takes nothing more from the port until ResumeOutput(), as a
     /// line held back by flow control.
@@ -300,7 +303,7 @@ TEST(SerialPortTest, SettingsTheSystemCannotSetAreRejected)
         const char* mentions;
     };
     const Case cases[] = {
-        {"no termios constant for the rate", 12345, 8, "12345 baud"},
+        {"no rate at all", 0, 8, "0 baud is not a line speed"},
         {"nine data bits", 9600, 9, "9 data bits"},
         {"four data bits", 9600, 4, "4 data bits"},
     };
@@ -316,6 +319,55 @@ TEST(SerialPortTest, SettingsTheSystemCannotSetAreRejected)
     }
     // A rejected attempt leaves the port free for the next.
     OpenPort(pty.Path());
+}
+
+TEST(SerialPortTest, RatesWithoutATermiosConstantRunAtTheirNumber)
+{
+    // Constant and odd rates alike arrive on the line as asked, never rounded
+    // to a neighbouring constant.
+    for (const int32_t baud : {250000, 12345, 9600, 115200}) {
+        SCOPED_TRACE(baud);
+        Pty pty;
+        auto port = OpenPort(pty.Path(), Line8N1(baud));
+        EXPECT_TRUE(port->IsOpen());
+        EXPECT_EQ(pty.Speed(), baud);
+    }
+}
+
+TEST(SerialPortTest, SettingsTheDriverChangedAreNamed)
+{
+    // What a driver may make of 8E1 250000 with RTS/CTS, and what the user is told.
+    SerialLineSettings wanted = Line8N1(250000);
+    wanted.parity = 2;
+    wanted.rtscts = true;
+    const tcflag_t asked = CS8 | PARENB | CRTSCTS;
+    struct Case
+    {
+        tcflag_t cflag;
+        int32_t rate;
+        bool noWire;
+        const char* changes;
+        const char* why;
+    } const cases[] = {
+        {asked, 250000, false, "", "all taken"},
+        {asked, 249600, false, "", "a UART's nearest divisor is close enough"},
+        {asked, 0, false, "", "a driver that cannot tell its rate is not blamed"},
+        {asked, 38400, false, "38400 baud instead of 250000",
+         "an odd rate fallen back to the driver's default"},
+        {CS7 | PARENB | CRTSCTS, 250000, false, "7 data bits instead of 8", "word length"},
+        {CS8 | CRTSCTS, 250000, false, "no parity instead of even parity", "parity dropped"},
+        {CS8 | PARENB | PARODD | CRTSCTS, 250000, false, "odd parity instead of even parity",
+         "parity turned round"},
+        {CS8 | CRTSCTS, 250000, true, "", "a pseudo-terminal keeps no parity, without harm"},
+        {asked | CSTOPB, 250000, false, "2 stop bits instead of 1", "stop bits"},
+        {CS8 | PARENB, 19200, false, "19200 baud instead of 250000, no RTS/CTS flow control",
+         "several at once, each named"},
+    };
+    for (const Case& c : cases) {
+        termios got{};
+        got.c_cflag = c.cflag;
+        EXPECT_EQ(LineSettingsChanges(wanted, got, c.rate, c.noWire), c.changes) << c.why;
+    }
 }
 
 TEST(SerialPortTest, OpenIsExclusiveAndTheEndOfAUserFreesThePort)

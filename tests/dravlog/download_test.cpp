@@ -97,14 +97,20 @@ TEST_F(DownloadToolTest, PortComesFromTheSettings)
 
 TEST_F(DownloadToolTest, HangUpReportsTheFailureAndKeepsWhatArrived)
 {
+    // An earlier complete download of the same name, and an earlier part:
+    // the new part goes beside them, over neither.
+    WriteFile(Work("down.log"), "complete earlier download");
+    WriteFile(Work("down.part-1.log"), "earlier part");
     const std::string log = SampleBytes();
     FakeInstrument fake(log, InstrumentVariant::HangUpInData);
     const ToolResult r = Download(fake, "down.log");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("serial error on '" + fake.DevicePath() + "'"), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("kept in 'down.log'"), std::string::npos) << r.err;
-    EXPECT_TRUE(ReadFile(Work("down.log")) == log.substr(0, log.size() / 2));
+    EXPECT_NE(r.err.find("kept in 'down.part-2.log'"), std::string::npos) << r.err;
+    EXPECT_TRUE(ReadFile(Work("down.part-2.log")) == log.substr(0, log.size() / 2));
+    EXPECT_EQ(ReadFile(Work("down.log")), "complete earlier download");
+    EXPECT_EQ(ReadFile(Work("down.part-1.log")), "earlier part");
 }
 
 TEST_F(DownloadToolTest, FileThatCannotBeWrittenIsReported)
@@ -126,7 +132,7 @@ TEST_F(DownloadToolTest, FileThatCannotBeWrittenIsReported)
 TEST_F(DownloadToolTest, WriteFailureHalfWayKeepsThePartAndNamesIt)
 {
     // The data logger cannot be asked twice for free: when the disk refuses
-    // the rest, what arrived stays under the chosen name.
+    // the rest, what arrived is kept as a part.
     std::string log = SampleBytes();
     while (log.size() < 12000)
         log += log;
@@ -139,11 +145,12 @@ TEST_F(DownloadToolTest, WriteFailureHalfWayKeepsThePartAndNamesIt)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("can't write the downloaded data to 'down.log'"), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("kept in 'down.log'"), std::string::npos) << r.err;
-    const std::string kept = ReadFile(Work("down.log"));
+    EXPECT_NE(r.err.find("kept in 'down.part-1.log'"), std::string::npos) << r.err;
+    const std::string kept = ReadFile(Work("down.part-1.log"));
     EXPECT_EQ(kept.size(), 4096u);
     EXPECT_TRUE(log.compare(0, kept.size(), kept) == 0) << "the beginning, unchanged";
-    EXPECT_EQ(WorkFiles(), std::vector<std::string>{"down.log"}) << "no temporary file left";
+    EXPECT_EQ(WorkFiles(), std::vector<std::string>{"down.part-1.log"})
+        << "no temporary file left";
 }
 
 TEST_F(DownloadToolTest, PortThatCannotBeOpenedIsExplained)
@@ -163,6 +170,11 @@ TEST_F(DownloadToolTest, CommandLineMistakes)
                                                  {"download", "--out", "a", "b"},
                                                  {"download", "--out", "a", "--bps", "fast"},
                                                  {"download", "--out", "a", "--timeout", "-1"},
+                                                 // Seconds past the clock's range once gave
+                                                 // up at the first quiet poll.
+                                                 {"download", "--out", "a", "--timeout",
+                                                  "9999999999"},
+                                                 {"download", "--out", "a", "--timeout", "86401"},
                                                  {"ports", "extra"}}) {
         const ToolResult r = Run(args);
         EXPECT_EQ(r.status, 2) << args.size();

@@ -6,16 +6,22 @@
 #include "commands.h"
 #include "download_clock.h"
 #include "fake_instrument.h"
+#include "gzip_text.h"
 #include "port_enumerator.h"
 #include "startup.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -78,12 +84,16 @@ public:
     {
         m_now += interval;
         m_instrument.Step(std::chrono::duration_cast<milliseconds>(interval));
+        if (onWait)
+            onWait(m_now - TimePoint());
         // A download that never ends is stopped as Ctrl-C stops it, so that
         // the test fails instead of running for ever.
         if (m_now - TimePoint() > std::chrono::minutes(10))
             std::raise(SIGINT);
     }
     Duration Elapsed() const { return m_now - TimePoint(); }
+    /// Called after each wait with the time passed, once the instrument has acted.
+    std::function<void(Duration)> onWait;
 
 private:
     FakeInstrument& m_instrument;
@@ -108,13 +118,15 @@ protected:
     void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 
     /// `dravlog download --out OUT --port <the instrument> --timeout SECONDS`.
-    ToolResult Download(FakeInstrument& instrument, const wxString& out, long timeout)
+    ToolResult Download(FakeInstrument& instrument, const wxString& out, long timeout,
+                        std::function<void(DownloadClock::Duration)> onWait = nullptr)
     {
         DownloadOptions options;
         options.out = out;
         options.port = wxString::FromUTF8(instrument.DevicePath().c_str());
         options.timeout = timeout;
         SteppedClock stepped(instrument);
+        stepped.onWait = std::move(onWait);
         ToolResult result = Captured([&] { return RunDownload(options, stepped); });
         elapsed = stepped.Elapsed();
         return result;
@@ -192,6 +204,113 @@ TEST_F(ToolCommandsTest, SilenceEndsTheDownloadAfterTheTimeOut)
     EXPECT_TRUE(work.Entries().empty()) << "no file and no temporary file";
 }
 
+TEST_F(ToolCommandsTest, WhatArrivesIsOnDiskAtEveryPollAndAHangUpKeepsIt)
+{
+    // One byte every 200 ms: at 9600 baud a 64 KiB buffer would hold a minute.
+    const std::string log = SampleBytes();
+    FakeInstrument instrument(log, InstrumentVariant::Trickle, FakeInstrument::Stepped{});
+    std::size_t onDisk = 0;
+    bool prefix = true;
+    const ToolResult r = Download(instrument, work.File("slow.log"), 20, [&](auto elapsed) {
+        // What a kill at this moment would leave: the hidden temporary file.
+        for (const std::string& name : work.Entries()) {
+            if (name.rfind(".slow.log.download-", 0) != 0)
+                continue;
+            const std::string bytes = ReadFile(work.Path() / name);
+            onDisk = std::max(onDisk, bytes.size());
+            prefix = prefix && log.compare(0, bytes.size(), bytes) == 0;
+        }
+        // The terminal the tool ran in is closed.
+        if (elapsed == std::chrono::milliseconds(2000))
+            std::raise(SIGHUP);
+    });
+    EXPECT_GT(onDisk, 0u) << "the bytes waited in a buffer";
+    EXPECT_TRUE(prefix);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("The download was cancelled."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kept in '" + work.File("slow.part-1.log") + "'"), std::string::npos)
+        << r.err;
+    const std::string part = ReadFile(work.Path() / "slow.part-1.log");
+    EXPECT_GE(part.size(), onDisk);
+    EXPECT_TRUE(log.compare(0, part.size(), part) == 0);
+    EXPECT_EQ(work.Entries(), std::vector<std::string>{"slow.part-1.log"});
+}
+
+/// Gzip data as a killed download leaves it: ended at a sync point, without
+/// the end of the compressed data and its trailer.
+std::string CutOffGzip(const std::string& text)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY),
+              Z_OK);
+    std::string out(text.size() + 1024, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_SYNC_FLUSH), Z_OK);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+TEST_F(ToolCommandsTest, WhatAKilledDownloadLeftIsNamedOnTheNext)
+{
+    // Compressed, it is written again whole, so that it opens.
+    const std::string cut = SampleBytes().substr(0, 1500);
+    work.WriteFile(".site.dlog.download-Mn90Op", CutOffGzip(cut));
+
+    // What a killed run leaves: its hidden temporary file. One that is still
+    // being written (locked) and one without data are not parts.
+    work.WriteFile(".down.log.download-Xy12Zq", "the first half of a logger");
+    work.WriteFile(".down.log.download-Ab34Cd", "");
+    const wxString busy = work.WriteFile(".other.log.download-Ef56Gh", "still coming");
+    const int held = ::open(busy.fn_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    work.WriteFile(".saved.log.Ij78Kl", "a save's temporary file");
+
+    const std::string log = SampleBytes();
+    FakeInstrument instrument(log, InstrumentVariant::Normal, FakeInstrument::Stepped{});
+    const ToolResult r = Download(instrument, work.File("down.log"), 20);
+    ::close(held);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("A download that was cut off earlier left its data in '" +
+                         work.File("down.part-1.log") + "'"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(work.Path() / "down.part-1.log"), "the first half of a logger");
+    EXPECT_TRUE(ReadFile(work.Path() / "down.log") == log);
+    EXPECT_NE(r.err.find("left its data in '" + work.File("site.part-1.dlog") + "'"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(Gunzip(ReadFile(work.Path() / "site.part-1.dlog")) == cut);
+    EXPECT_EQ(work.Entries(),
+              (std::vector<std::string>{".other.log.download-Ef56Gh", ".saved.log.Ij78Kl",
+                                        "down.log", "down.part-1.log", "site.part-1.dlog"}));
+}
+
+TEST(DownloadOptionsTest, TimeoutIsBoundedToADay)
+{
+    struct Case
+    {
+        const char* value;
+        bool taken;
+        const char* why;
+    } const cases[] = {
+        {"0", true, "waits for ever"},
+        {"86400", true, "the longest wait"},
+        {"86401", false, "longer than anyone waits"},
+        {"9999999999", false, "overflowed the clock's nanoseconds into a time-out at once"},
+        {"-1", false, "no negative silence"},
+    };
+    for (const Case& c : cases) {
+        DownloadOptions options;
+        EXPECT_EQ(options.Set("--timeout", c.value), c.taken) << c.why;
+        EXPECT_EQ(options.timeout, c.taken ? std::stol(c.value) : 0) << c.why;
+    }
+}
+
 /// A fixed list of ports instead of the system's.
 class MadeUpPorts : public PortEnumerator
 {
@@ -229,6 +348,23 @@ TEST_F(ToolCommandsTest, PortsListsNameTabDevice)
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "");
     }
+}
+
+TEST_F(ToolCommandsTest, WithoutAPortAndWithoutAnAdapterNothingIsWrittenTo)
+{
+    // A PC's first port is often the console: it never receives "#LH" unasked.
+    SetSystemPortEnumerator(std::make_shared<MadeUpPorts>(std::vector<DiscoveredDevice>{
+        {"/dev/ttyS0", "Serial port", "/sys/devices/pnp0/00:00", {"pnp:PNP0501"}}}));
+    DownloadOptions options;
+    options.out = work.File("down.log");
+    const ToolResult r = Captured([&] { return RunDownload(options); });
+    SetSystemPortEnumerator(nullptr);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("No USB serial adapter was found. Plug in the instrument's cable, or "
+                         "name the port with --port DEVICE."),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(work.Entries().empty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "download_dlg.h"
 #include "dravdata_doc.h"
 #include "fake_instrument.h"
+#include "port_enumerator.h"
 
 #include "../dravlog/tool_runner.h"
 
@@ -46,6 +47,17 @@ wxString Joined(const std::vector<wxString>& messages)
     return all;
 }
 
+/// A fixed list of ports instead of the system's.
+class FixedPorts : public PortEnumerator
+{
+public:
+    explicit FixedPorts(std::vector<DiscoveredDevice> devices) : m_devices(std::move(devices)) {}
+    std::vector<DiscoveredDevice> Enumerate() override { return m_devices; }
+
+private:
+    std::vector<DiscoveredDevice> m_devices;
+};
+
 class DownloadDlgTest : public ShellTest
 {
 protected:
@@ -65,6 +77,7 @@ protected:
             running->Destroy();
         Pump();
         DownloadDlg::SetDestinationPicker({});
+        SetSystemPortEnumerator(nullptr);
         ShellTest::TearDown();
     }
 
@@ -219,9 +232,10 @@ TEST_F(DownloadDlgTest, SecondCommandOnlyRaisesTheRunningDownload)
     EXPECT_EQ(fake.Received(), "#LH\r\n") << "no second command on the line";
 }
 
-TEST_F(DownloadDlgTest, OpenDocumentOfTheSameNameIsClosedWithoutQuestion)
+TEST_F(DownloadDlgTest, OpenDocumentWithUnsavedChangesIsAskedAbout)
 {
     answer = CopyOfSample("same.log");
+    const std::string before = ReadFile(m_tmp.Path() / "same.log");
     App().Docs()->CreateDocument(answer, wxDOC_SILENT);
     ASSERT_EQ(Documents().size(), 1u);
     DravDataDoc* old = Documents()[0];
@@ -229,12 +243,58 @@ TEST_F(DownloadDlgTest, OpenDocumentOfTheSameNameIsClosedWithoutQuestion)
 
     std::string log = SampleBytes();
     FakeInstrument fake(log, InstrumentVariant::NoSizeLine);
-    ModalAnswer questions(wxID_CANCEL);
-    ASSERT_TRUE(DownloadFrom(fake));
-    EXPECT_TRUE(questions.messages.empty()) << Joined(questions.messages);
-    ASSERT_EQ(Documents().size(), 1u);
+    {
+        // Cancel keeps the changes and ends the download before it asks
+        // the instrument anything.
+        ModalAnswer keep(wxID_CANCEL);
+        ASSERT_TRUE(DownloadFrom(fake));
+        ASSERT_EQ(keep.messages.size(), 1u) << "asked as closing the document asks";
+        ASSERT_EQ(Documents().size(), 1u);
+        EXPECT_EQ(Documents()[0], old);
+        EXPECT_TRUE(old->IsModified());
+        fake.Sync();
+        EXPECT_EQ(fake.Received(), "");
+        EXPECT_TRUE(ReadFile(m_tmp.Path() / "same.log") == before);
+    }
+    {
+        // Discarding them lets the download replace the file.
+        ModalAnswer discard(wxID_NO);
+        ASSERT_TRUE(DownloadFrom(fake));
+        EXPECT_EQ(discard.messages.size(), 1u);
+    }
+    ASSERT_EQ(Documents().size(), 1u); // the downloaded file, opened afresh
     EXPECT_FALSE(Documents()[0]->IsModified());
     EXPECT_EQ(Documents()[0]->GetFilename(), answer);
+    EXPECT_TRUE(ReadFile(m_tmp.Path() / "same.log") == log);
+}
+
+TEST_F(DownloadDlgTest, CancelledDownloadSaysWhereItsPartWent)
+{
+    const std::string log = SampleBytes();
+    FakeInstrument fake(log, InstrumentVariant::Trickle);
+    answer = m_tmp.File("slow.log");
+    LogCapture messages;
+    cfg::port.Write(wxString::FromUTF8(fake.DevicePath().c_str()));
+    DownloadDlg::Run();
+    ASSERT_NE(DownloadDlg::Instance(), nullptr);
+    // Some of the logger has arrived and is on disk before the user gives up.
+    ASSERT_TRUE(PumpUntil([] {
+        auto* status = Control<wxStaticText>("static_count");
+        return !status || status->GetLabel().StartsWith("Received");
+    }));
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    DownloadDlg::Instance()->FindWindow(wxID_CANCEL)->ProcessWindowEvent(click);
+    ASSERT_TRUE(PumpUntil([] { return DownloadDlg::Instance() == nullptr; }));
+
+    EXPECT_TRUE(Contains(messages.messages, "The download was cancelled."))
+        << Joined(messages.messages);
+    EXPECT_TRUE(Contains(messages.messages, "kept in '" + m_tmp.File("slow.part-1.log") + "'"))
+        << Joined(messages.messages);
+    const std::string part = ReadFile(m_tmp.Path() / "slow.part-1.log");
+    EXPECT_FALSE(part.empty());
+    EXPECT_TRUE(log.compare(0, part.size(), part) == 0) << "the beginning, unchanged";
+    EXPECT_EQ(Files(), std::vector<std::string>{"slow.part-1.log"}) << "no temporary file";
+    EXPECT_TRUE(Documents().empty());
 }
 
 TEST_F(DownloadDlgTest, PortProblemsAreReportedBeforeAnyFileIsChosen)
@@ -255,6 +315,17 @@ TEST_F(DownloadDlgTest, PortProblemsAreReportedBeforeAnyFileIsChosen)
          },
          "selected serial port not detected 'Gone Adapter (\?\?\?)'",
          "a remembered device that is absent"},
+        {[] {
+             // Only a PC's own UART, which may be its console.
+             SetSystemPortEnumerator(std::make_shared<FixedPorts>(std::vector<DiscoveredDevice>{
+                 {"/dev/ttyS0", "Serial port", "/sys/devices/pnp0/00:00", {"pnp:PNP0501"}}}));
+             cfg::port.Write("");
+             cfg::devdesc.Write("");
+             cfg::devinst.Write("");
+             cfg::dev.Write("");
+         },
+         "No USB serial adapter was found. Plug in the instrument's cable",
+         "nothing chosen and no adapter: no guess at a PC's own UART or console"},
     };
     for (const Case& c : cases) {
         c.settings();
@@ -267,16 +338,28 @@ TEST_F(DownloadDlgTest, PortProblemsAreReportedBeforeAnyFileIsChosen)
     }
 }
 
-TEST_F(DownloadDlgTest, HangUpIsReportedAndThePartStaysUnopened)
+TEST_F(DownloadDlgTest, HangUpKeepsThePartBesideAnEarlierDownload)
 {
     const std::string log = SampleBytes();
     FakeInstrument fake(log, InstrumentVariant::HangUpInData);
     answer = m_tmp.File("part.log");
+    // A complete download of the same name, and what a killed run left.
+    m_tmp.WriteFile("part.log", "complete earlier download");
+    m_tmp.WriteFile(".part.log.download-Ab12Cd", "cut off by a crash");
     LogCapture messages;
     ASSERT_TRUE(DownloadFrom(fake));
     EXPECT_TRUE(Contains(messages.messages, "serial error on '" + fake.DevicePath() + "'"))
         << Joined(messages.messages);
-    EXPECT_TRUE(ReadFile(m_tmp.Path() / "part.log") == log.substr(0, log.size() / 2));
+    EXPECT_TRUE(Contains(messages.messages,
+                         "A download that was cut off earlier left its data in '" +
+                             m_tmp.File("part.part-1.log") + "'"))
+        << Joined(messages.messages);
+    EXPECT_TRUE(Contains(messages.messages, "kept in '" + m_tmp.File("part.part-2.log") + "'"))
+        << Joined(messages.messages);
+    EXPECT_EQ(ReadFile(m_tmp.Path() / "part.log"), "complete earlier download");
+    EXPECT_EQ(ReadFile(m_tmp.Path() / "part.part-1.log"), "cut off by a crash");
+    EXPECT_TRUE(ReadFile(m_tmp.Path() / "part.part-2.log") == log.substr(0, log.size() / 2));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"part.log", "part.part-1.log", "part.part-2.log"}));
     EXPECT_TRUE(Documents().empty());
 }
 

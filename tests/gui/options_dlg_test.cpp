@@ -8,15 +8,18 @@
 #include "device_monitor.h"
 #include "install_settings.h"
 #include "main_frame.h"
+#include "export_opt_dlg.h"
 #include "options_dlg.h"
 #include "port_enumerator.h"
 #include "serial_config.h"
+#include "terminal_command.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/fileconf.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/process.h>
@@ -234,9 +237,30 @@ TEST_F(OptionsTest, StoredValuesNoItemShowsLeaveTheChoicesAlone)
     EXPECT_EQ(cfg::port.Read(), "/dev/ttyACM3");
 }
 
+TEST_F(OptionsTest, ConfirmedSettingsAreOnDiskAtOnce)
+{
+    // A crash after the dialog must not lose what the user confirmed.
+    ASSERT_TRUE(Start());
+    {
+        OptionsDlg dialog(&Frame());
+        ASSERT_TRUE(dialog.TransferDataToWindow());
+        Control<wxChoice>(dialog, "choice_bps")->SetStringSelection("4800");
+        EXPECT_EQ(SettingsOnDisk().find("bps="), std::string::npos) << "cancel writes nothing";
+        ASSERT_TRUE(dialog.TransferDataFromWindow());
+    }
+    EXPECT_NE(SettingsOnDisk().find("bps=4800"), std::string::npos) << SettingsOnDisk();
+    {
+        ExportOptDlg dialog(&Frame());
+        ASSERT_TRUE(dialog.TransferDataToWindow());
+        Control<wxChoice>(dialog, "choice_language")->SetSelection(1);
+        ASSERT_TRUE(dialog.TransferDataFromWindow());
+    }
+    EXPECT_NE(SettingsOnDisk().find("export_language=1"), std::string::npos) << SettingsOnDisk();
+}
+
 TEST_F(OptionsTest, DefaultsButtonsShowInstallationValuesAndStoreNothing)
 {
-    m_ports->devices = {Uart("/dev/ttyS1"), Uart("/dev/ttyS0")};
+    m_ports->devices = {Uart("/dev/ttyS1"), Adapter("/dev/ttyUSB0", "A1"), Uart("/dev/ttyS0")};
     ASSERT_TRUE(Start());
     cfg::port.Write("/dev/ttyACM3");
     cfg::bps.Write(300);
@@ -258,9 +282,9 @@ TEST_F(OptionsTest, DefaultsButtonsShowInstallationValuesAndStoreNothing)
         EXPECT_EQ(Control<wxChoice>(dialog, "choice_flowcontrol")->GetSelection(), flow);
     };
     // This installation names no serial settings: the built-in defaults,
-    // and the first port since none is chosen.
+    // and the USB adapter since none is chosen (never a PC's own UART).
     Click(dialog, XRCID("button_serialdefs"));
-    expectShown("Serial port (ttyS0)", "9600", 2, 2);
+    expectShown("FT232R USB UART (ttyUSB0)", "9600", 2, 2);
     EXPECT_FALSE(Control<wxComboBox>(dialog, "combo_port")->IsEditable());
 
     // One that does.
@@ -413,6 +437,67 @@ TEST_F(OptionsTest, TerminalEndingWithAnErrorCodeIsReported)
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages.front(),
               "No terminal command is set. Enter one on the General page of the options.");
+}
+
+TEST_F(OptionsTest, TerminalOpensOnTheChosenPortAndNamesMissingPackages)
+{
+    ASSERT_TRUE(Start());
+    // The installation's own command: a terminal window with picocom in it.
+    EXPECT_EQ(ProgramsOf(cfg::termcmd.Read()),
+              (std::vector<wxString>{"x-terminal-emulator", "picocom"}));
+    EXPECT_TRUE(NamesThePort(cfg::termcmd.Read()));
+
+    LogCapture log;
+    int ends = 0;
+    const auto counted = [&ends](wxProcessEvent& event) {
+        ++ends;
+        event.Skip();
+    };
+    Frame().Bind(wxEVT_END_PROCESS, counted);
+    // The port and line settings of the options go into the command.
+    const wxString marker = m_tmp.File("line");
+    cfg::port.Write("/dev/ttyTEST0");
+    cfg::bps.Write(4800);
+    cfg::parity.Write(1);
+    cfg::termcmd.Write("/bin/sh -c 'echo {port} {bps} {parity} {flow} > \"" + marker + "\"'");
+    Command(XRCID("cmd_terminal"));
+    ASSERT_TRUE(PumpUntil([&] { return ends == 1; }));
+    Frame().Unbind(wxEVT_END_PROCESS, counted);
+    wxString written;
+    wxFFile(marker).ReadAll(&written);
+    EXPECT_EQ(written, "/dev/ttyTEST0 4800 o n\n");
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+
+    // A program that is not installed: which package brings it.
+    wxString path;
+    wxGetEnv("PATH", &path);
+    wxSetEnv("PATH", m_tmp.MakeDir("empty-bin"));
+    cfg::termcmd.Write("/bin/sh -e picocom --baud {bps} {port}");
+    Command(XRCID("cmd_terminal"));
+    wxSetEnv("PATH", path);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages.front(), "The terminal command needs 'picocom', which is not "
+                                    "installed.\nInstall the package 'picocom': sudo apt install "
+                                    "picocom");
+
+    // Every missing program is named at once.
+    log.messages.clear();
+    wxSetEnv("PATH", m_tmp.File("empty-bin"));
+    cfg::termcmd.Write("x-terminal-emulator -e picocom {port}");
+    Command(XRCID("cmd_terminal"));
+    wxSetEnv("PATH", path);
+    ASSERT_EQ(log.messages.size(), 2u);
+    EXPECT_NE(log.messages[0].Find("'x-terminal-emulator'"), wxNOT_FOUND);
+    EXPECT_NE(log.messages[0].Find("sudo apt install xterm"), wxNOT_FOUND);
+    EXPECT_NE(log.messages[1].Find("sudo apt install picocom"), wxNOT_FOUND);
+
+    // No port chosen and no adapter present: nothing is started on a guess.
+    log.messages.clear();
+    cfg::port.Write("");
+    Command(XRCID("cmd_terminal"));
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages.front().Find("No USB serial adapter was found."), wxNOT_FOUND)
+        << log.messages.front();
 }
 
 } // namespace

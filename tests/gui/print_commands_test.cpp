@@ -144,7 +144,9 @@ TEST_F(PrintTest, PageSetupStoresMarginsAtOnceAndCancelKeepsThem)
         SendCommand(App().Frame(), wxID_PRINT_SETUP);
         ASSERT_EQ(ok.shown.size(), 1u);
     }
-    // Stored before the program ends, so the next print already uses them.
+    // Stored before the program ends, so the next print already uses them,
+    // and on disk, so that a crash does not lose them.
+    EXPECT_NE(SettingsOnDisk().find("margin_top=7"), std::string::npos) << SettingsOnDisk();
     EXPECT_EQ(cfg::margin_left.Read(), 0);
     EXPECT_EQ(cfg::margin_top.Read(), 7);
     EXPECT_EQ(cfg::margin_right.Read(), 9);

@@ -4,6 +4,10 @@
 #include "dravdata_doc.h"
 #include "main_frame.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include <wx/dialog.h>
 #include <wx/ffile.h>
 #include <wx/msgdlg.h>
@@ -126,4 +130,19 @@ wxString ShellTest::CopyOfSample(const std::string& name) const
     EXPECT_TRUE(in.IsOpened() && in.ReadAll(&content, wxConvISO8859_1));
     std::string bytes(content.mb_str(wxConvISO8859_1));
     return m_tmp.WriteFile(name, bytes);
+}
+
+std::string ShellTest::SettingsOnDisk() const
+{
+    std::string all;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(m_tmp.Path() / "config")) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        all += text.str();
+    }
+    return all;
 }

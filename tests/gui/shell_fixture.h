@@ -82,6 +82,9 @@ protected:
     std::vector<DravDataDoc*> Documents() const;
     /// Writes a copy of the sample log file into the temporary folder.
     wxString CopyOfSample(const std::string& name) const;
+    /// What the settings files hold on disk now (not what the store holds
+    /// in memory), all of them one after the other.
+    std::string SettingsOnDisk() const;
 
     TempDir m_tmp;
     bool m_started = false;
