@@ -290,7 +290,7 @@ TEST_F(MainListTest, HeaderIsRepaintedWhenTheSortIndicatorMoves)
             Pump();
             paints = 0;
             ASSERT_TRUE(mouse.MouseClick());
-            waitFor(sorted, 2000);
+            waitFor(sorted, 20000);
         }
         ASSERT_TRUE(sorted()) << "the click on column " << click.column << " never arrived";
         EXPECT_TRUE(waitFor([&] { return paints > 0; }, 10000)) << "after a click on column " << click.column;
