@@ -31,6 +31,12 @@ std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error, Lo
         if (file->ReadTail(tail))
             sizeHint = wxFileOffset(tail[0]) | wxFileOffset(tail[1]) << 8 |
                        wxFileOffset(tail[2]) << 16 | wxFileOffset(tail[3]) << 24;
+        // Deflate expands at most about 1032 times; a trailer that claims
+        // more is not this stream's (a file cut short, or damaged), and would
+        // have a small file reserve gigabytes.
+        const wxFileOffset packed = file->GetLength();
+        if (sizeHint != wxInvalidOffset && packed != wxInvalidOffset && sizeHint > packed * 1032)
+            sizeHint = packed * 1032;
         return std::make_shared<GzipInputStream>(std::move(file), sizeHint);
     }
     return std::shared_ptr<wxInputStream>(std::move(file));
