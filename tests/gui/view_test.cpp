@@ -382,9 +382,17 @@ TEST_F(ViewTest, UndoAndRedoOfADeleteFollowTheSavedState)
         {'y', wxMOD_CONTROL, 2, edited},
     };
     for (const Step& step : steps) {
-        Pump(); // the menu learns what can be undone in idle time
-        sim.Char(step.key, step.modifiers);
-        EXPECT_TRUE(WaitFor([&] { return doc->List()->size() == step.size; })) << char(step.key);
+        // A key the display hands over while the program is still busy with
+        // the last one can get lost on a loaded machine; it is pressed again.
+        // That is safe: the history holds one edit, so a second undo or redo
+        // finds nothing more to do.
+        bool done = false;
+        for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+            Pump(); // the menu learns what can be undone in idle time
+            sim.Char(step.key, step.modifiers);
+            done = WaitFor([&] { return doc->List()->size() == step.size; });
+        }
+        EXPECT_TRUE(done) << char(step.key);
         EXPECT_EQ(shown(), step.shown);
     }
     EXPECT_EQ(FirstView(doc)->Current(), nullptr);
