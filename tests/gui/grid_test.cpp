@@ -139,6 +139,12 @@ wxString CopyAndRead(const std::function<void()>& copy, const wxString& expected
         copy();
         text = ClipboardText();
     }
+    // The text given up: a clipboard still holding it when the program ends
+    // (it may have lost the selection to another test meanwhile) leaks it.
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
     return text;
 }
 
