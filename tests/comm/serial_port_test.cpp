@@ -6,6 +6,7 @@
 #include "temp_dir.h"
 #include "unprivileged.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -476,13 +477,18 @@ TEST(SerialPortTest, DestructionWaitsForTheWriteInFlight)
 
     // The line is freed only once this thread waits inside the destruction;
     // a destruction that let the bytes go leaves the far end without them.
+    // A destruction that does not wait ends the watch too, so the test fails
+    // instead of hanging; the deadline only bounds a thread that never sleeps.
     const auto self = static_cast<pid_t>(syscall(SYS_gettid));
+    std::atomic<bool> destroyed{false};
     std::thread freer([&] {
-        while (!Asleep(self))
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (!Asleep(self) && !destroyed && Clock::now() < deadline)
             std::this_thread::yield();
         pty.ResumeOutput();
     });
     port.reset();
+    destroyed = true;
     freer.join();
     EXPECT_EQ(pty.TakeAll(), data) << "the destruction returns once the bytes have gone out";
 }
