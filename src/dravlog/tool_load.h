@@ -15,4 +15,5 @@ struct ToolLoad
 
 /// Loads a file as the program opens it. A file that cannot be opened or read
 /// gets a message of its own, since the program's dialog would say so too.
+/// Unlike the program, the tool also reads pipes, and "-" is standard input.
 ToolLoad LoadForTool(const wxString& path, LogCollector& log);

@@ -3,6 +3,7 @@
 
 #include "commands.h"
 
+#include "file_name_conv.h"
 #include "startup.h"
 #include "text_codec.h"
 
@@ -33,6 +34,9 @@ const char kUsage[] =
     "                          serial settings of the desktop program\n"
     "  ports                   list the serial ports present: name, a tab, the device\n"
     "\n"
+    "A FILE to read may be a pipe, such as <(zcat FILE.gz); \"-\" reads standard\n"
+    "input. Devices (other than standard input) and directories are refused.\n"
+    "\n"
     "Export options:\n"
     "  --sep TEXT              text between the fields, e.g. \",\" \";\" or $'\\t'\n"
     "                          (one character; not a line end or a double quote)\n"
@@ -62,11 +66,19 @@ int Usage(const char* problem)
     return 2;
 }
 
+// Paths are bytes to the system, not necessarily UTF-8: they are kept
+// byte for byte, so that the tool reads and writes the very file named.
 wxString Arg(const char* text)
 {
-    // Paths come from the file system as bytes; keep them as such.
-    wxString s(text, *wxConvFileName);
-    return s.empty() && *text ? wxString::FromUTF8(text) : s;
+    return FileNameFromBytes(text);
+}
+
+// Other values are text; one that is not UTF-8 is empty, and refused.
+wxString OptionValue(const std::string& option, const char* text)
+{
+    if (option == "--out" || option == "--port")
+        return Arg(text);
+    return wxString::FromUTF8(text);
 }
 
 // Prints the start-up messages (missing or broken installation) to stderr.
@@ -86,7 +98,9 @@ protected:
 
 int main(int argc, char** argv)
 {
-    wxInitializer init(argc, argv);
+    UseFileNameConverter();
+    WideArguments wide(argc, argv);
+    wxInitializer init(wide.Count(), wide.Values());
     if (!init.IsOk()) {
         std::fputs("dravlog: cannot initialise the toolkit\n", stderr);
         return 2;
@@ -122,9 +136,9 @@ int main(int argc, char** argv)
         if (exportOption || downloadOption) {
             wxString value;
             if (equals != std::string::npos)
-                value = Arg(argv[i] + equals + 1);
+                value = OptionValue(option, argv[i] + equals + 1);
             else if (i + 1 < argc)
-                value = Arg(argv[++i]);
+                value = OptionValue(option, argv[++i]);
             else
                 return Usage((option + " needs a value").c_str());
             const bool accepted =

@@ -1,5 +1,7 @@
 #include "file_streams.h"
 
+#include "file_name_conv.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,8 +20,7 @@ constexpr size_t kBufferSize = 1 << 16;
 
 std::string FileSystemPath(const wxString& path)
 {
-    const wxCharBuffer buf = path.fn_str();
-    return buf.data() ? std::string(buf.data()) : std::string();
+    return FileNameBytes(path);
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -30,6 +31,74 @@ std::string DirectoryOf(const std::string& path)
     if (slash == 0)
         return "/";
     return path.substr(0, slash);
+}
+
+bool IsStandardInput(const struct stat& st)
+{
+    struct stat in;
+    return ::fstat(STDIN_FILENO, &in) == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino;
+}
+
+// 0 when a file of this kind is read, else the kOpenIs... value saying why not.
+int RefusedKind(const struct stat& st, InputKinds kinds)
+{
+    if (S_ISREG(st.st_mode))
+        return 0;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (kinds == InputKinds::FilesAndPipes) {
+        if (S_ISFIFO(st.st_mode))
+            return 0;
+        // /dev/stdin is standard input too, even when that is a terminal.
+        if (IsStandardInput(st))
+            return 0;
+    }
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return kOpenIsDevice;
+    if (S_ISFIFO(st.st_mode))
+        return kOpenIsPipe;
+    return kOpenIsNotAFile;
+}
+
+// Opens `path` for reading into `fd`: 0, or errno / a kOpenIs... value. The
+// kind is checked before the open, so that a device is never opened (which
+// may rewind a tape or wait for a modem), and again on what was opened, in
+// case the name changed in between. A FIFO would block in open() until a
+// writer comes, so it is opened without waiting, then read blocking as usual.
+int OpenForReading(const std::string& path, InputKinds kinds, int& fd)
+{
+    fd = -1;
+    if (path.empty())
+        return ENOENT;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return errno;
+    if (const int refused = RefusedKind(st, kinds))
+        return refused;
+    const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (opened < 0)
+        return errno;
+    int result = 0;
+    if (::fstat(opened, &st) != 0)
+        result = errno;
+    else
+        result = RefusedKind(st, kinds);
+    const int flags = result == 0 ? ::fcntl(opened, F_GETFL) : 0;
+    if (result == 0 && (flags < 0 || ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK) < 0))
+        result = errno;
+    if (result != 0) {
+        ::close(opened);
+        return result;
+    }
+    fd = opened;
+    return 0;
+}
+
+// Standard input as a descriptor of its own, whatever kind of file it is.
+int DuplicateStandardInput(int& fd)
+{
+    fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    return fd < 0 ? errno : 0;
 }
 
 mode_t CurrentUmask()
@@ -64,12 +133,12 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to)
 
 // ---------------------------------------------------------------------------
 
-FdInputStream::FdInputStream(const wxString& path)
+FdInputStream::FdInputStream(const wxString& path, InputKinds kinds)
 {
-    const std::string fsPath = FileSystemPath(path);
-    m_fd = fsPath.empty() ? -1 : ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) {
-        m_errno = fsPath.empty() ? ENOENT : errno;
+    const bool standardInput = kinds == InputKinds::FilesAndPipes && path == "-";
+    m_errno = standardInput ? DuplicateStandardInput(m_fd)
+                            : OpenForReading(FileSystemPath(path), kinds, m_fd);
+    if (m_errno != 0) {
         m_lasterror = wxSTREAM_READ_ERROR;
         return;
     }

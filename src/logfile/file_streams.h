@@ -3,6 +3,7 @@
 // Byte streams of log files: a plain file read through a descriptor, a gzip
 // reader, and the output that replaces its target only when it is complete.
 
+#include "input_kinds.h"
 #include "load_progress.h"
 
 #include <wx/stream.h>
@@ -18,8 +19,10 @@
 class FdInputStream : public wxInputStream
 {
 public:
-    /// Opens the file; on failure IsOk() is false and Errno() says why.
-    explicit FdInputStream(const wxString& path);
+    /// Opens the file; on failure IsOk() is false and Errno() says why
+    /// (errno, or one of the kOpenIs... values). Opening never waits: a FIFO
+    /// that nobody writes to reads as empty.
+    explicit FdInputStream(const wxString& path, InputKinds kinds = InputKinds::RegularFiles);
     ~FdInputStream() override;
     bool IsOk() const override { return m_fd >= 0 && wxInputStream::IsOk(); }
     int Errno() const { return m_errno; }

@@ -91,9 +91,9 @@ bool LoadInput(std::shared_ptr<wxInputStream> input, const wxString& fileName, C
 
 } // namespace
 
-bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError)
+bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError, InputKinds kinds)
 {
-    std::shared_ptr<wxInputStream> input = OpenLogInput(fileName, openError);
+    std::shared_ptr<wxInputStream> input = OpenLogInput(fileName, openError, nullptr, kinds);
     if (!input)
         return false;
     return LoadLogStream(std::move(input), fileName, list);
@@ -125,6 +125,20 @@ bool LoadLogStream(std::shared_ptr<wxInputStream> input, const wxString& fileNam
                    ChanSetListPtr& list)
 {
     return LoadInput(std::move(input), fileName, list, false);
+}
+
+wxString OpenErrorText(int openError)
+{
+    switch (openError) {
+    case kOpenIsDevice:
+        return Tr("it is a device, not a file");
+    case kOpenIsPipe:
+        return Tr("it is a pipe, not a file");
+    case kOpenIsNotAFile:
+        return Tr("it is not a regular file");
+    default:
+        return wxSysErrorMsgStr(openError);
+    }
 }
 
 wxString WrapText(const wxString& text)

@@ -3,6 +3,7 @@
 // Loading a log file with recovery: every intact data set is kept, and the
 // user is told (through the error log) what was lost and what may help.
 
+#include "input_kinds.h"
 #include "load_progress.h"
 #include "records.h"
 
@@ -15,8 +16,14 @@ class wxInputStream;
 /// Loads the file into a new list held by `list`. False when the file did not
 /// open or a read error occurred (nothing is reported then); true otherwise,
 /// with parse errors, the recovery summary and integrity failures reported.
-/// `openError`, when given, receives errno of a failed open.
-bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError = nullptr);
+/// `openError`, when given, receives errno of a failed open (or a kOpenIs...
+/// value); `kinds` says what the file may be (see InputKinds).
+bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError = nullptr,
+                 InputKinds kinds = InputKinds::RegularFiles);
+
+/// Why a file did not open, for the user: the system's text of an errno
+/// value, or what kind of file it is when that kind is not read.
+wxString OpenErrorText(int openError);
 
 /// LoadLogFile() that tells `observer` how many bytes of the file have been
 /// read (see LoadObserver). When the observer returns false the load stops:

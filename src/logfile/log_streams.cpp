@@ -3,9 +3,10 @@
 #include "file_streams.h"
 #include "log_settings.h"
 
-std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error, LoadObserver observer)
+std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error, LoadObserver observer,
+                                            InputKinds kinds)
 {
-    auto file = std::make_unique<FdInputStream>(name);
+    auto file = std::make_unique<FdInputStream>(name, kinds);
     if (!file->IsOk()) {
         if (error)
             *error = file->Errno();

@@ -3,6 +3,7 @@
 // Opening log files for reading (gzip recognised by content) and writing
 // (gzip chosen by name: the log-file extension or ".gz").
 
+#include "input_kinds.h"
 #include "load_progress.h"
 
 #include <wx/string.h>
@@ -16,9 +17,11 @@ class LogOutputStream;
 /// The file's content, decompressed when it is gzip data; empty when it cannot be
 /// opened (`error`, when given, receives errno). `observer`, when given, is
 /// told of the bytes read from the file (not of the decompressed ones) and
-/// may stop the reading, which then fails with a read error.
+/// may stop the reading, which then fails with a read error. `kinds`: see
+/// InputKinds; a file of another kind does not open (`error` says why).
 std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error = nullptr,
-                                            LoadObserver observer = nullptr);
+                                            LoadObserver observer = nullptr,
+                                            InputKinds kinds = InputKinds::RegularFiles);
 
 /// A new output for the file; empty when it cannot be created (`error` receives errno).
 /// Nothing replaces the file until the stream's Commit().

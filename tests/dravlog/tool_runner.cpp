@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -14,6 +15,12 @@
 ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& workDir)
 {
+    return RunProgram(program, args, workDir, RunOptions{});
+}
+
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& workDir, const RunOptions& options)
+{
     TempDir capture;
     const std::string outPath = (capture.Path() / "out").string();
     const std::string errPath = (capture.Path() / "err").string();
@@ -25,6 +32,11 @@ ToolResult RunProgram(const std::string& program, const std::vector<std::string>
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || chdir(workDir.c_str()) != 0)
             _exit(127);
+        if (!options.input.empty()) {
+            const int in = open(options.input.c_str(), O_RDONLY);
+            if (in < 0 || dup2(in, 0) < 0)
+                _exit(127);
+        }
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv;
@@ -36,9 +48,21 @@ ToolResult RunProgram(const std::string& program, const std::vector<std::string>
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    bool timedOut = false;
+    const auto deadline = std::chrono::steady_clock::now() + options.deadline;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            timedOut = true;
+            break;
+        }
+        usleep(10000);
+    }
     ToolResult result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = timedOut            ? kTimedOut
+                    : WIFEXITED(status) ? WEXITSTATUS(status)
+                                        : 128 + WTERMSIG(status);
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     return result;
