@@ -1,11 +1,12 @@
 #include "dravdata_app.h"
 
+#include "child_frame.h"
 #include "config_keys.h"
 #include "doc_manager.h"
 #include "drav_status_bar.h"
 #include "dravdata_doc.h"
 #include "dravdata_view.h"
-#include "child_frame.h"
+#include "file_name_conv.h"
 #include "grid.h"
 #include "html_window.h"
 #include "install_layout.h"
@@ -127,6 +128,8 @@ bool DravDataApp::OnInit()
 
 bool DravDataApp::Startup()
 {
+    // main() did this already; a start-up run by a test needs it too.
+    UseFileNameConverter();
     if (m_exePath.empty())
         m_exePath = RunningExecutablePath();
     if (m_info.layout.exe != m_exePath) {

@@ -49,7 +49,7 @@ bool DravDataDoc::DoOpenDocument(const wxString& file)
     // The loader is silent about files it cannot read; the user who asked
     // to open one must hear why nothing appeared.
     if (openError != 0)
-        wxLogError(Tr("Cannot open '%s': %s"), file, wxSysErrorMsgStr(openError));
+        wxLogError(Tr("Cannot open '%s': %s"), file, OpenErrorText(openError));
     else
         wxLogError(Tr("Cannot read '%s'."), file);
     return false;
