@@ -68,8 +68,10 @@ bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime
         if (++f >= pattern.length())
             return false;
         unsigned long num = 0;
+        const size_t digitsAt = in;
         if (!ReadNumber(text, in, num))
             return false;
+        const size_t digits = in - digitsAt;
         switch (char(pattern[f])) {
         case 'd':
             if (num < 1 || num > 31)
@@ -84,9 +86,14 @@ bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime
             haveMon = true;
             break;
         case 'y':
-            if (num > 99)
+            // Some instruments write the year in full whatever the date format
+            // says; four digits are that year, not the century's first two.
+            if (digits == 4)
+                year = num;
+            else if (num > 99)
                 return false;
-            year = (num > 30 ? 1900 : 2000) + num;
+            else
+                year = (num > 30 ? 1900 : 2000) + num;
             haveYear = true;
             break;
         case 'Y':

@@ -4,7 +4,8 @@
 // format uses ("%d/%m/%y", "%m/%d/%y", "%y/%m/%d", "%H:%M:%S"): the beginning of
 // the text must match, fields the pattern does not name keep the values of the
 // date-time being filled (today when it is still invalid), and two-digit years
-// 00-30 are 2000-2030, 31-99 are 1931-1999.
+// 00-30 are 2000-2030, 31-99 are 1931-1999; a year of four digits where the
+// pattern asks for two is read as written.
 
 #include <wx/datetime.h>
 #include <wx/string.h>
