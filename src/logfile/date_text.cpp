@@ -171,3 +171,15 @@ wxString FormatDateTime(const wxDateTime& dt, const wxString& pattern)
         return wxString();
     return dt.Format(pattern);
 }
+
+wxString FormatLogDateTime(const wxDateTime& dt, const wxString& pattern)
+{
+    if (!dt.IsValid() || pattern.Find("%y") == wxNOT_FOUND)
+        return FormatDateTime(dt, pattern);
+    const int year = dt.GetYear();
+    if (year >= 1931 && year <= 2030)
+        return FormatDateTime(dt, pattern);
+    wxString full = pattern;
+    full.Replace("%y", wxString::Format("%04d", year));
+    return FormatDateTime(dt, full);
+}

@@ -18,6 +18,11 @@ bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime
 /// Local-time formatting with a strftime-style pattern (the toolkit's rules, "%l" for milliseconds).
 wxString FormatDateTime(const wxDateTime& dt, const wxString& pattern);
 
+/// FormatDateTime() for a log file, which must read back as the same date: a
+/// year that two digits do not give back (outside 1931-2030) is written with
+/// four where the pattern says "%y".
+wxString FormatLogDateTime(const wxDateTime& dt, const wxString& pattern);
+
 /// The clock that gives "today" to a time read before its date. Null (the
 /// default) is the system clock; tests and fuzz runs set a fixed one so that
 /// what a file gives does not depend on the day it is read.

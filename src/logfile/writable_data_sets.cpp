@@ -1,0 +1,122 @@
+// Which data sets a saved log file can hold so that they read back as they
+// were read. The reader recognises some lines by their first field whatever
+// the context, and a STOP line must match the rows; a table that breaks
+// either would take the data set, or the rest of the file, with it.
+
+#include "log_writer.h"
+
+#include "translate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+bool IsKeyword(const wxString& text, const char* keyword)
+{
+    return text.CmpNoCase(wxString::FromAscii(keyword)) == 0;
+}
+
+// The column whose heading and values a save writes first on each line of the
+// data section: the first one of a channel the data set's pairs name.
+const DataColumn* FirstWrittenColumn(ChanSetList::const_iterator first,
+                                     ChanSetList::const_iterator last)
+{
+    std::set<wxString> channels;
+    for (auto it = first; it != last; ++it)
+        channels.insert(it->second->param->channel.Text());
+    for (const DataColumn& column : first->second->data->columns)
+        if (channels.count(column.channel.Text()))
+            return &column;
+    return nullptr;
+}
+
+// A data section whose first field the reader would take for a line of its
+// own. A heading is read whatever it holds (an old instrument's section takes
+// the line after START as it comes), so it may be "#END"; a row's first field
+// is one only when the channel of the first column is saved without the others.
+wxString FirstFieldReason(const DataColumn* column)
+{
+    if (!column)
+        return wxString();
+    const wxString heading = column->headingText.empty() ? column->heading : column->headingText;
+    if (IsKeyword(wxString(heading).Trim(true).Trim(false), "#END"))
+        return Tr("its heading line would read as the end of the file");
+    const MarkTablePtr& table = column->marks.Table();
+    if (!table)
+        return wxString();
+    std::vector<uint32_t> keywords;
+    for (uint32_t id = 1; id < table->Size(); ++id)
+        if (IsKeyword(table->Text(id), "STOP") || IsKeyword(table->Text(id), "#END"))
+            keywords.push_back(id);
+    if (keywords.empty())
+        return wxString();
+    for (size_t row = 0; row < column->marks.size(); ++row)
+        if (std::find(keywords.begin(), keywords.end(), column->marks.IdAt(row)) != keywords.end())
+            return Tr("one of its rows would read as the end of its table");
+    return wxString();
+}
+
+int64_t WholeSeconds(const wxDateTime& t)
+{
+    const int64_t ms = t.GetValue().GetValue();
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
+// Whether a STOP line at the table's computed stop time, in the whole seconds
+// the line holds, gives back the table's rows.
+bool StopLineFits(const MeasurementData& data)
+{
+    if (data.rows == 0 || !(data.interval > 0) || !std::isfinite(data.interval) ||
+        !data.start.IsValid() || !data.stop.IsValid())
+        return false;
+    // A date of five digits, or before year 0, does not read back.
+    const int year = data.stop.GetYear();
+    if (year < 0 || year > 9999)
+        return false;
+    const int64_t seconds = WholeSeconds(data.stop) - WholeSeconds(data.start);
+    return seconds >= 0 && RowsFitSpan(data.rows, seconds, data.interval);
+}
+
+} // namespace
+
+ChanSetList WritableDataSets(const ChanSetList& list, std::vector<LeftOutDataSet>* leftOut)
+{
+    struct Run
+    {
+        ChanSetList::const_iterator first, last;
+        wxString reason;
+    };
+    std::vector<Run> runs;
+    for (auto first = list.begin(); first != list.end();) {
+        auto last = first + 1;
+        while (last != list.end() && last->second->data == first->second->data)
+            ++last;
+        runs.push_back({first, last, FirstFieldReason(FirstWrittenColumn(first, last))});
+        first = last;
+    }
+    // Only the data set that ends the saved file may do without a STOP line.
+    size_t ending = runs.size();
+    for (size_t i = runs.size(); i-- > 0;)
+        if (runs[i].reason.empty()) {
+            ending = i;
+            break;
+        }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const MeasurementData& data = *runs[i].first->second->data;
+        if (runs[i].reason.empty() && data.noStopLine && i != ending && !StopLineFits(data))
+            runs[i].reason = Tr("it was read without a STOP line, and no STOP line fits its "
+                                "rows and interval, so only the end of a file can hold it");
+    }
+
+    ChanSetList kept;
+    for (const Run& run : runs) {
+        if (run.reason.empty()) {
+            kept.insert(kept.end(), run.first, run.last);
+        } else if (leftOut) {
+            leftOut->push_back({run.first->first, run.first->second->header->tagNo, run.reason});
+        }
+    }
+    return kept;
+}
