@@ -32,17 +32,26 @@ const DataColumn* FirstWrittenColumn(ChanSetList::const_iterator first,
     return nullptr;
 }
 
-// A data section whose first field the reader would take for a line of its
-// own. A heading is read whatever it holds (an old instrument's section takes
-// the line after START as it comes), so it may be "#END"; a row's first field
-// is one only when the channel of the first column is saved without the others.
-wxString FirstFieldReason(const DataColumn* column)
+// A line the reader would take for a line of its own: "#END" is the end line
+// wherever it stands, and a row beginning with "STOP" ends the table. A data
+// set can hold such a first field when the reader met the end line where a
+// name or the heading belongs (it reads them whatever they hold, and goes on
+// reading past the end line as they ask), and a row can begin with a mark
+// of another column when the first channel is saved without the others.
+wxString FirstFieldReason(ChanSetList::const_iterator first, ChanSetList::const_iterator last)
 {
+    const wxString endLine = Tr("one of its lines would read as the end of the file");
+    if (IsKeyword(first->second->header->tagNo, "#END"))
+        return endLine;
+    for (auto it = first; it != last; ++it)
+        if (IsKeyword(it->second->param->channel.Text(), "#END"))
+            return endLine;
+    const DataColumn* column = FirstWrittenColumn(first, last);
     if (!column)
         return wxString();
     const wxString heading = column->headingText.empty() ? column->heading : column->headingText;
     if (IsKeyword(wxString(heading).Trim(true).Trim(false), "#END"))
-        return Tr("its heading line would read as the end of the file");
+        return endLine;
     const MarkTablePtr& table = column->marks.Table();
     if (!table)
         return wxString();
@@ -93,7 +102,7 @@ ChanSetList WritableDataSets(const ChanSetList& list, std::vector<LeftOutDataSet
         auto last = first + 1;
         while (last != list.end() && last->second->data == first->second->data)
             ++last;
-        runs.push_back({first, last, FirstFieldReason(FirstWrittenColumn(first, last))});
+        runs.push_back({first, last, FirstFieldReason(first, last)});
         first = last;
     }
     // Only the data set that ends the saved file may do without a STOP line.

@@ -543,6 +543,19 @@ TEST(SaveLogFile, CleanFilesOpenAgainOnceSaved)
     const std::string noStop = Replace(kExample, "STOP, 05/03/09, 14:20:10\n", "");
     const std::string upToStart = kExample.substr(0, kExample.find("CH1:FLOW"));
     const std::string endHeading = Tagged("T02") + upToStart;
+    const std::string endChannel = "#HEADER\n"
+                                   "T01, Site 7, 05/03/09, 14:20:00\n"
+                                   "Product, A100, 12345\n"
+                                   "HW, 1.00, 2.00, SW, 1.50, 1.02\n"
+                                   "#PARAMETER\n"
+                                   "#END\n"
+                                   "OUTSIDE DIAMETER, 114.3, mm\n"
+                                   "INTERVAL, 10, s\n"
+                                   "DATE FORMAT, dd/mm/yy,\n"
+                                   "#Data\n"
+                                   "START, 05/03/09, 14:20:00\n"
+                                   "CH1:FLOW[m3/h]\n"
+                                   "12.5\n";
     const struct
     {
         const char* what;
@@ -572,8 +585,14 @@ TEST(SaveLogFile, CleanFilesOpenAgainOnceSaved)
         // The line after START is the heading whatever it holds; here it is
         // the end line (its count and checksum right), and a line follows it
         // so that the file is not cut short.
+        // Likewise a channel block's name, in a strictly read file, whose end
+        // line needs no count.
+        {"a channel named by the end line",
+         Replace(Tagged("T02"), "SW, 3.10", "SW, 2.50") + endChannel,
+         "Data set 2 (tag 'T01') was left out of '%s': one of its lines would read as the end "
+         "of the file."},
         {"a heading that is the end line", WithEnd(endHeading) + "after the end\n",
-         "Data set 2 (tag 'T01') was left out of '%s': its heading line would read as the end "
+         "Data set 2 (tag 'T01') was left out of '%s': one of its lines would read as the end "
          "of the file."},
     };
     for (const auto& c : cases) {
