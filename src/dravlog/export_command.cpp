@@ -61,7 +61,7 @@ bool ExportDialect::Set(const std::string& option, const wxString& value)
     return false;
 }
 
-int RunExport(const wxString& in, const wxString& out, const ExportDialect& dialect)
+int RunExport(const wxString& in, const wxString& out, const ExportDialect& dialect, bool force)
 {
     // The export writes numbers, dates and texts in the user's language, as
     // the desktop program does with the same settings.
@@ -89,6 +89,11 @@ int RunExport(const wxString& in, const wxString& out, const ExportDialect& dial
     PrintErrors(load.messages);
     if (!load.opened)
         return 2;
+    wxString refusal;
+    if (const int status = RefuseToWrite(load, in, out, ToolOutput::Export, force, refusal)) {
+        PrintErrors({refusal});
+        return status;
+    }
     const bool written = ExportLogFile(out, *load.list, options);
     PrintErrors(log.Take());
     if (!written)

@@ -1,6 +1,7 @@
 #include "tool_load.h"
 
 #include "log_loader.h"
+#include "same_file.h"
 #include "translate.h"
 
 #include <cstring>
@@ -20,4 +21,31 @@ ToolLoad LoadForTool(const wxString& path, LogCollector& log)
                 Tr("Cannot read '%s': the file is damaged or could not be read."), path));
     }
     return result;
+}
+
+int RefuseToWrite(const ToolLoad& load, const wxString& in, const wxString& out, ToolOutput what,
+                  bool force, wxString& message)
+{
+    // An empty file in the place of OUT helps nobody, least of all when OUT
+    // is the damaged file itself.
+    if (!load.list || load.list->empty()) {
+        message = wxString::Format(Tr("Nothing was written to '%s': no data set was loaded."), out);
+        return 1;
+    }
+    if (force || !IsSameFile(in, out))
+        return 0;
+    if (what == ToolOutput::Export) {
+        message = wxString::Format(Tr("'%s' was not replaced: it is the log file that was read, "
+                                      "and the export would take its place. Give --force to "
+                                      "replace it anyway."),
+                                   out);
+        return 2;
+    }
+    if (load.messages.empty())
+        return 0;
+    message = wxString::Format(Tr("'%s' was not replaced: it is the file that was read, and it "
+                                  "did not load whole, so what did not load would be lost from "
+                                  "it. Give --force to replace it anyway."),
+                               out);
+    return 2;
 }
