@@ -271,6 +271,8 @@ void LogWriter::WriteLog(const ChanSetList& list)
         writable = WritableDataSets(list, &m_leftOutDataSets);
     const ChanSetList& written = m_options.exportMode ? list : writable;
     m_strict = !m_options.exportMode && IsReadStrictly(written);
+    m_leadingRevision =
+        written.empty() ? wxString() : written.front().second->header->swRev1.Text();
     m_leftOut = 0;
     auto first = written.begin();
     while (first != written.end()) {
@@ -475,11 +477,13 @@ bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
     }
     size_t leftOut = 0;
     std::vector<LeftOutDataSet> leftOutDataSets;
+    wxString leadingRevision;
     try {
         LogWriter writer(output);
         writer.WriteLog(list);
         leftOut = writer.LeftOut();
         leftOutDataSets = writer.LeftOutDataSets();
+        leadingRevision = writer.LeadingRevision();
     } catch (const WriteError&) {
         if (output->Error())
             wxLogSysError(output->Error(), Tr("Cannot write '%s'; the file was not changed."),
@@ -499,14 +503,10 @@ bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
     for (const LeftOutDataSet& set : leftOutDataSets)
         wxLogWarning(Tr("Data set %d (tag '%s') was left out of '%s': %s."), set.number, set.tag,
                      fileName, set.reason);
-    if (leftOut > 0) {
-        // The data set that leads the saved file decides how it is read.
-        const ChanSetList written = WritableDataSets(list, nullptr);
+    if (leftOut > 0)
         wxLogWarning(Tr("'%s' was saved without %lu unrecognised lines or texts of measured "
                         "values: its first data set comes from software revision %s, whose "
                         "files cannot hold them."),
-                     fileName, static_cast<unsigned long>(leftOut),
-                     written.front().second->header->swRev1.Text());
-    }
+                     fileName, static_cast<unsigned long>(leftOut), leadingRevision);
     return true;
 }

@@ -57,6 +57,9 @@ public:
     void WriteLog(const ChanSetList& list);
     /// The data sets the last WriteLog() left out.
     const std::vector<LeftOutDataSet>& LeftOutDataSets() const { return m_leftOutDataSets; }
+    /// The software revision of the data set that leads the written file,
+    /// which decides whether it is read strictly.
+    const wxString& LeadingRevision() const { return m_leadingRevision; }
 
     /// Unrecognised lines and row texts a strictly read file cannot hold,
     /// left out by WriteLog() (see IsReadStrictly()).
@@ -88,6 +91,7 @@ private:
     bool m_strict = false;
     size_t m_leftOut = 0;
     std::vector<LeftOutDataSet> m_leftOutDataSets;
+    wxString m_leadingRevision;
     std::string m_scratch;
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace {
@@ -38,7 +39,24 @@ const DataColumn* FirstWrittenColumn(ChanSetList::const_iterator first,
 // name or the heading belongs (it reads them whatever they hold, and goes on
 // reading past the end line as they ask), and a row can begin with a mark
 // of another column when the first channel is saved without the others.
-wxString FirstFieldReason(ChanSetList::const_iterator first, ChanSetList::const_iterator last)
+// The ids of the texts a row may not begin with, per mark table: a table
+// serves every data set of its file.
+using KeywordMarks = std::map<const MarkTable*, std::vector<uint32_t>>;
+
+const std::vector<uint32_t>& KeywordIds(const MarkTable& table, KeywordMarks& known)
+{
+    auto found = known.find(&table);
+    if (found != known.end())
+        return found->second;
+    std::vector<uint32_t>& ids = known[&table];
+    for (uint32_t id = 1; id < table.Size(); ++id)
+        if (IsKeyword(table.Text(id), "STOP") || IsKeyword(table.Text(id), "#END"))
+            ids.push_back(id);
+    return ids;
+}
+
+wxString FirstFieldReason(ChanSetList::const_iterator first, ChanSetList::const_iterator last,
+                          KeywordMarks& known)
 {
     const wxString endLine = Tr("one of its lines would read as the end of the file");
     if (IsKeyword(first->second->header->tagNo, "#END"))
@@ -55,10 +73,7 @@ wxString FirstFieldReason(ChanSetList::const_iterator first, ChanSetList::const_
     const MarkTablePtr& table = column->marks.Table();
     if (!table)
         return wxString();
-    std::vector<uint32_t> keywords;
-    for (uint32_t id = 1; id < table->Size(); ++id)
-        if (IsKeyword(table->Text(id), "STOP") || IsKeyword(table->Text(id), "#END"))
-            keywords.push_back(id);
+    const std::vector<uint32_t>& keywords = KeywordIds(*table, known);
     if (keywords.empty())
         return wxString();
     for (size_t row = 0; row < column->marks.size(); ++row)
@@ -98,11 +113,12 @@ ChanSetList WritableDataSets(const ChanSetList& list, std::vector<LeftOutDataSet
         wxString reason;
     };
     std::vector<Run> runs;
+    KeywordMarks known;
     for (auto first = list.begin(); first != list.end();) {
         auto last = first + 1;
         while (last != list.end() && last->second->data == first->second->data)
             ++last;
-        runs.push_back({first, last, FirstFieldReason(first, last)});
+        runs.push_back({first, last, FirstFieldReason(first, last, known)});
         first = last;
     }
     // Only the data set that ends the saved file may do without a STOP line.

@@ -189,8 +189,8 @@ TEST_F(DravlogTest, FailedSaveKeepsTheOldFile)
 }
 
 // Export options given in full, so that no settings are read.
-const std::vector<std::string> kFullDialect = {"--sep", ";", "--decimal", "point", "--dates",
-                                               "file",  "--texts", "raw"};
+const std::vector<std::string> kFullDialect = {"--sep",   ";",    "--decimal", "point",
+                                               "--dates", "file", "--texts",   "raw"};
 
 std::vector<std::string> Command(std::vector<std::string> args, bool exportDialect)
 {

@@ -43,13 +43,20 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 // Texts that turn a valid file into one the writer has to think about.
-const char* const kFields[] = {
-    "0",          "-10",        "1e300",     "0.5",   "1.50", "2.50", "#END", "STOP", "START",
-    "#HEADER",    "#PARAMETER", "#Data",     "COMMON", "",    "n/a",  "---",  "E05",  "INTERVAL",
-    "05/03/2009", "2009/03/05", "05/03/09x", "01/01/1920", "yy/mm/dd", "CH2", "x:y[z]"};
-const char* const kLines[] = {
-    "STOP, 05/03/09, 14:20:10\n", "#END\n", "#END,1024,d22bdb91\n", "INTERVAL, 0, s\n",
-    "DATE FORMAT, yy/mm/dd,\n",   "#Data\n", "START, 05/03/09, 14:20:00\n", "note\n", "\n"};
+const char* const kFields[] = {"0",          "-10",        "1e300",    "0.5",        "1.50",
+                               "2.50",       "#END",       "STOP",     "START",      "#HEADER",
+                               "#PARAMETER", "#Data",      "COMMON",   "",           "n/a",
+                               "---",        "E05",        "INTERVAL", "05/03/2009", "2009/03/05",
+                               "05/03/09x",  "01/01/1920", "yy/mm/dd", "CH2",        "x:y[z]"};
+const char* const kLines[] = {"STOP, 05/03/09, 14:20:10\n",
+                              "#END\n",
+                              "#END,1024,d22bdb91\n",
+                              "INTERVAL, 0, s\n",
+                              "DATE FORMAT, yy/mm/dd,\n",
+                              "#Data\n",
+                              "START, 05/03/09, 14:20:00\n",
+                              "note\n",
+                              "\n"};
 
 class Mutator
 {
@@ -122,9 +129,9 @@ private:
             return text;
         const std::string counted = text.substr(header, end - header);
         char line[64];
-        std::snprintf(line, sizeof line, "#END,%zu,%08lx\r\n", counted.size(),
-                      adler32(1, reinterpret_cast<const Bytef*>(counted.data()),
-                              uInt(counted.size())));
+        std::snprintf(
+            line, sizeof line, "#END,%zu,%08lx\r\n", counted.size(),
+            adler32(1, reinterpret_cast<const Bytef*>(counted.data()), uInt(counted.size())));
         return text.substr(0, end) + line;
     }
 
@@ -159,7 +166,8 @@ TEST(RoundTripProperty, MutatedCorpusFilesThatOpenAreSavedSoThatTheyOpenAgain)
             const std::string failure = CheckRoundTrip(data, bytes.size());
             if (!failure.empty() && ++failures <= 3)
                 ADD_FAILURE() << input.filename().string() << " mutant " << i << ": " << failure
-                              << "\n--- mutant\n" << bytes;
+                              << "\n--- mutant\n"
+                              << bytes;
         }
     }
     EXPECT_EQ(failures, 0u) << "of " << mutants << " mutants";

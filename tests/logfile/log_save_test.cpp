@@ -567,8 +567,8 @@ TEST(SaveLogFile, CleanFilesOpenAgainOnceSaved)
         {"no STOP line and no row", WithEnd(Replace(noStop, "12.5, 100.2\n---,\n", "")), nullptr},
         {"no STOP line, interval 0", WithEnd(Replace(noStop, "INTERVAL, 10,", "INTERVAL, 0,")),
          nullptr},
-        {"no STOP line, interval -10",
-         WithEnd(Replace(noStop, "INTERVAL, 10,", "INTERVAL, -10,")), nullptr},
+        {"no STOP line, interval -10", WithEnd(Replace(noStop, "INTERVAL, 10,", "INTERVAL, -10,")),
+         nullptr},
         {"no STOP line, interval 1e300 (its stop lies past year 9999)",
          WithEnd(Replace(noStop, "INTERVAL, 10,", "INTERVAL, 1e300,")), nullptr},
         {"no STOP line behind a data set that has one", WithEnd(kExample + noStop), nullptr},
@@ -637,17 +637,29 @@ TEST(SaveLogFile, LeavesOutAndNamesWhatOnlyTheEndOfAFileCanHold)
         std::vector<wxString> kept;
         const char* leftOut;
     } cases[] = {
-        {"no STOP line, rows that a STOP line can count", Replace(noStop, "INTERVAL, 10,", "INTERVAL, 0.5,"),
-         false, {"T01", "T02"}, nullptr},
-        {"no STOP line, no row", Replace(noStop, "12.5, 100.2\n---,\n", ""), false, {"T02"},
+        {"no STOP line, rows that a STOP line can count",
+         Replace(noStop, "INTERVAL, 10,", "INTERVAL, 0.5,"),
+         false,
+         {"T01", "T02"},
+         nullptr},
+        {"no STOP line, no row",
+         Replace(noStop, "12.5, 100.2\n---,\n", ""),
+         false,
+         {"T02"},
          "Data set 1 (tag 'T01') was left out of '%s': it was read without a STOP line, and no "
          "STOP line fits its rows and interval, so only the end of a file can hold it."},
-        {"no STOP line, interval 0", Replace(noStop, "INTERVAL, 10,", "INTERVAL, 0,"), false,
-         {"T02"}, "Data set 1 (tag 'T01') was left out of '%s': it was read without a STOP line, "
-                  "and no STOP line fits its rows and interval, so only the end of a file can "
-                  "hold it."},
+        {"no STOP line, interval 0",
+         Replace(noStop, "INTERVAL, 10,", "INTERVAL, 0,"),
+         false,
+         {"T02"},
+         "Data set 1 (tag 'T01') was left out of '%s': it was read without a STOP line, "
+         "and no STOP line fits its rows and interval, so only the end of a file can "
+         "hold it."},
         {"both channels: CH1 leads the rows", stopMark, false, {"T01", "T01", "T02"}, nullptr},
-        {"CH2 alone: a row would begin with Stop", stopMark, true, {"T02"},
+        {"CH2 alone: a row would begin with Stop",
+         stopMark,
+         true,
+         {"T02"},
          "Data set 1 (tag 'T01') was left out of '%s': one of its rows would read as the end of "
          "its table."},
     };
