@@ -1,6 +1,7 @@
 #include "tool_load.h"
 
 #include "log_loader.h"
+#include "log_writer.h"
 #include "same_file.h"
 #include "translate.h"
 
@@ -31,6 +32,19 @@ int RefuseToWrite(const ToolLoad& load, const wxString& in, const wxString& out,
     if (!load.list || load.list->empty()) {
         message = wxString::Format(Tr("Nothing was written to '%s': no data set was loaded."), out);
         return 1;
+    }
+    if (what == ToolOutput::Log) {
+        std::vector<LeftOutDataSet> leftOut;
+        if (WritableDataSets(*load.list, &leftOut).empty()) {
+            for (const LeftOutDataSet& set : leftOut)
+                message << wxString::Format(Tr("Data set %d (tag '%s') was left out of '%s': %s."),
+                                            set.number, set.tag, out, set.reason)
+                        << "\n";
+            message << wxString::Format(
+                Tr("Nothing was written to '%s': none of the data sets that loaded can be saved."),
+                out);
+            return 1;
+        }
     }
     if (force || !IsSameFile(in, out))
         return 0;

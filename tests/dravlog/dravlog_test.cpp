@@ -285,6 +285,17 @@ TEST_F(DravlogTest, SaveThatLeavesOutADataSetExitsWithItsWarning)
     EXPECT_NE(r.err.find("Data set 2 (tag 'T01') was left out of 'out.log'"), std::string::npos)
         << r.err;
     EXPECT_EQ(Run({"check", "out.log"}).status, 0);
+
+    // Alone in its file, it leaves nothing to write.
+    WriteFile(dir.Path() / "alone.log", MakeLogFile(upToStart) + "after the end\r\n");
+    ASSERT_EQ(Run({"check", "alone.log"}).status, 0);
+    const ToolResult alone = Run({"save", "alone.log", "none.log"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_NE(alone.err.find("Data set 1 (tag 'T01') was left out of 'none.log'"),
+              std::string::npos)
+        << alone.err;
+    EXPECT_NE(alone.err.find("Nothing was written to 'none.log'"), std::string::npos) << alone.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "none.log"));
 }
 
 TEST_F(DravlogTest, CommandLineMistakesShowTheUsage)
