@@ -33,12 +33,6 @@ const DataColumn* FirstWrittenColumn(ChanSetList::const_iterator first,
     return nullptr;
 }
 
-// A line the reader would take for a line of its own: "#END" is the end line
-// wherever it stands, and a row beginning with "STOP" ends the table. A data
-// set can hold such a first field when the reader met the end line where a
-// name or the heading belongs (it reads them whatever they hold, and goes on
-// reading past the end line as they ask), and a row can begin with a mark
-// of another column when the first channel is saved without the others.
 // The ids of the texts a row may not begin with, per mark table: a table
 // serves every data set of its file.
 using KeywordMarks = std::map<const MarkTable*, std::vector<uint32_t>>;
@@ -55,21 +49,27 @@ const std::vector<uint32_t>& KeywordIds(const MarkTable& table, KeywordMarks& kn
     return ids;
 }
 
+// A line the reader would take for a line of its own: "#END" is the end line
+// wherever it stands, and a row beginning with "STOP" ends the table. A data
+// set can hold such a first field when the reader met the end line where a
+// name or the heading belongs (it reads them whatever they hold, and goes on
+// reading past the end line as they ask), and a row can begin with a mark
+// of another column when the first channel is saved without the others.
 wxString FirstFieldReason(ChanSetList::const_iterator first, ChanSetList::const_iterator last,
                           KeywordMarks& known)
 {
-    const wxString endLine = Tr("one of its lines would read as the end of the file");
+    const auto endLine = [] { return Tr("one of its lines would read as the end of the file"); };
     if (IsKeyword(first->second->header->tagNo, "#END"))
-        return endLine;
+        return endLine();
     for (auto it = first; it != last; ++it)
         if (IsKeyword(it->second->param->channel.Text(), "#END"))
-            return endLine;
+            return endLine();
     const DataColumn* column = FirstWrittenColumn(first, last);
     if (!column)
         return wxString();
     const wxString heading = column->headingText.empty() ? column->heading : column->headingText;
     if (IsKeyword(wxString(heading).Trim(true).Trim(false), "#END"))
-        return endLine;
+        return endLine();
     const MarkTablePtr& table = column->marks.Table();
     if (!table)
         return wxString();
