@@ -278,6 +278,7 @@ bool SafeFileWriter::Open(const wxString& target, const std::string& tempTag)
         // file is still being written.
         ::flock(m_fd, LOCK_EX | LOCK_NB);
         int err = 0;
+        m_keepMode = resolved.exists ? resolved.st.st_mode & 07777 : 0;
         if (resolved.exists)
             err = CopyFileIdentity(m_fd, m_target, resolved.st);
         else if (::fchmod(m_fd, 0666 & ~CurrentUmask()) != 0)
@@ -331,6 +332,10 @@ bool SafeFileWriter::Commit()
         return false;
     }
     bool ok = FlushBuffer();
+    if (ok && !m_direct) {
+        if (const int err = RestoreSetIdBits(m_fd, m_keepMode))
+            ok = Fail(err);
+    }
     // Devices and pipes cannot always be synced; regular files must be.
     if (ok && !m_direct && ::fsync(m_fd) != 0)
         ok = Fail(errno);

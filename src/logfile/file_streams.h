@@ -134,6 +134,7 @@ private:
 
     int m_fd = -1;
     int m_tempSlot = -1;
+    unsigned m_keepMode = 0; ///< the replaced file's mode
     bool m_direct = false;
     std::string m_target; // file-system forms
     std::string m_temp;

@@ -40,3 +40,8 @@ std::string TempTemplateFor(const std::string& target, const std::string& tag);
 /// group or its access list could be open to more people than the file it
 /// replaces.
 int CopyFileIdentity(int fd, const std::string& from, const struct stat& st);
+
+/// Puts back the set-user-id and set-group-id bits of `mode` that writing
+/// to the file as an ordinary user took away: 0, or errno (EPERM when the
+/// system drops them again).
+int RestoreSetIdBits(int fd, unsigned mode);

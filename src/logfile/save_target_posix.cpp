@@ -291,3 +291,15 @@ int CopyFileIdentity(int fd, const std::string& from, const struct stat& st)
     }
     return 0;
 }
+
+int RestoreSetIdBits(int fd, unsigned mode)
+{
+    if (!(mode & (S_ISUID | S_ISGID)))
+        return 0;
+    // The rest of the mode is as it was set, so an access list's mask,
+    // which follows the group bits, stays.
+    struct stat st;
+    if (::fchmod(fd, mode_t(mode)) != 0 || ::fstat(fd, &st) != 0)
+        return errno;
+    return (st.st_mode & 07777) == mode ? 0 : EPERM;
+}
