@@ -9,7 +9,8 @@
 #include <string>
 
 /// Lets `handler` take SIGINT, SIGTERM and SIGHUP while it lives, then puts
-/// back what had them before. System calls that wait are interrupted.
+/// back what had them before; a signal ignored before stays ignored. System
+/// calls that wait are interrupted.
 class InterruptSignals
 {
 public:

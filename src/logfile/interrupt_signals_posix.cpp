@@ -43,8 +43,13 @@ InterruptSignals::InterruptSignals(void (*handler)(int)) : m_saved(std::make_uni
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &action, &m_saved->actions[i]);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        // An ignored signal stays ignored: nohup, or a shell's background
+        // job, asked for the job to survive it.
+        sigaction(kSignals[i], nullptr, &m_saved->actions[i]);
+        if (m_saved->actions[i].sa_handler != SIG_IGN)
+            sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 InterruptSignals::~InterruptSignals()

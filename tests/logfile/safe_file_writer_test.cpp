@@ -340,8 +340,15 @@ TEST(SaveTarget, NamesUpToTheLongestTheFolderTakes)
 // the old file and no hidden temporary file.
 TEST(SaveTarget, InterruptingSignalRemovesTheTemporaryFile)
 {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(sig));
+    struct Case
+    {
+        int sig;
+        bool ignored; // as under nohup, or in a shell's background job
+    } const cases[] = {
+        {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}, {SIGINT, true}};
+    for (const Case& k : cases) {
+        const int sig = k.sig;
+        SCOPED_TRACE(std::string(strsignal(sig)) + (k.ignored ? ", ignored" : ""));
         TempDir dir;
         WriteBytes(dir.Path() / "out.log", "old\n");
         int ready[2], hold[2];
@@ -352,6 +359,8 @@ TEST(SaveTarget, InterruptingSignalRemovesTheTemporaryFile)
         if (child == 0) {
             ::close(ready[0]);
             ::close(hold[1]);
+            if (k.ignored)
+                std::signal(sig, SIG_IGN);
             const RemoveTempFilesOnInterrupt cleanup;
             SafeFileWriter writer;
             if (!writer.Open(dir.File("out.log")) || !writer.Write("new\n", 4) || !writer.Flush())
@@ -359,7 +368,7 @@ TEST(SaveTarget, InterruptingSignalRemovesTheTemporaryFile)
             ::write(ready[1], "r", 1);
             char c;
             ::read(hold[0], &c, 1); // until the signal ends the process
-            ::_exit(4);
+            ::_exit(writer.Commit() ? 4 : 5);
         }
         ::close(ready[1]);
         ::close(hold[0]);
@@ -367,13 +376,21 @@ TEST(SaveTarget, InterruptingSignalRemovesTheTemporaryFile)
         ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the child could not open its writer";
         EXPECT_EQ(dir.Entries().size(), 2u) << "the temporary file is there while it is written";
         ::kill(child, sig);
+        // An ignored signal has no effect the child could report; its
+        // letting go of the pipe ends the wait either way.
+        ::close(hold[1]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ::close(ready[0]);
-        ::close(hold[1]);
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.log"});
+        if (k.ignored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4)
+                << "the save went on to the end: status " << status;
+            EXPECT_EQ(ReadBytes(dir.Path() / "out.log"), "new\n");
+            continue;
+        }
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)
             << "the signal still ends the process: status " << status;
-        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.log"});
         EXPECT_EQ(ReadBytes(dir.Path() / "out.log"), "old\n");
     }
 }
