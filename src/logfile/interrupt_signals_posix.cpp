@@ -16,7 +16,12 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // paths live in storage allocated before, and a slot is marked ready only
 // once its path is complete.
 constexpr int kSlots = 8;
-enum SlotState : int { kFree, kFilling, kReady };
+enum SlotState : int
+{
+    kFree,
+    kFilling,
+    kReady
+};
 char g_paths[kSlots][PATH_MAX];
 std::atomic<int> g_state[kSlots];
 

@@ -94,8 +94,7 @@ std::vector<std::string> SplitNames(const std::vector<char>& list)
 
 // Both calls give the size needed when asked with none; the list may grow
 // between the two calls.
-template <typename Call>
-int ReadSized(Call call, std::vector<char>& out)
+template <typename Call> int ReadSized(Call call, std::vector<char>& out)
 {
     for (;;) {
         const ssize_t size = call(nullptr, 0);
@@ -227,9 +226,9 @@ std::string TempTemplateFor(const std::string& target, const std::string& tag)
         // The extension stays, so that what a killed run left is recovered
         // under a name that is read (and compressed) as the original.
         const size_t dot = name.rfind('.');
-        const std::string ext =
-            dot != std::string::npos && dot > 0 && name.size() - dot <= room / 2 ? name.substr(dot)
-                                                                                  : std::string();
+        const std::string ext = dot != std::string::npos && dot > 0 && name.size() - dot <= room / 2
+                                    ? name.substr(dot)
+                                    : std::string();
         size_t keep = room - ext.size();
         // Never half a character of a UTF-8 name.
         while (keep > 1 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
