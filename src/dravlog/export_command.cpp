@@ -4,6 +4,8 @@
 #include "config_keys.h"
 #include "export_file.h"
 #include "export_settings.h"
+#include "interrupt_signals.h"
+#include "output_target.h"
 #include "text_codec.h"
 #include "tool_load.h"
 #include "translate.h"
@@ -89,7 +91,8 @@ int RunExport(const wxString& in, const wxString& out, const ExportDialect& dial
     PrintErrors(load.messages);
     if (!load.opened)
         return 2;
-    const bool written = ExportLogFile(out, *load.list, options);
+    const RemoveTempFilesOnInterrupt cleanup;
+    const bool written = ExportLogFile(StandardOutputFor(out), *load.list, options);
     PrintErrors(log.Take());
     if (!written)
         return 2;

@@ -1,6 +1,8 @@
 #include "commands.h"
 
+#include "interrupt_signals.h"
 #include "log_writer.h"
+#include "output_target.h"
 #include "text_codec.h"
 #include "tool_load.h"
 
@@ -25,7 +27,8 @@ int RunSave(const wxString& in, const wxString& out)
     PrintErrors(load.messages);
     if (!load.opened)
         return 2;
-    const bool saved = SaveLogFile(out, *load.list);
+    const RemoveTempFilesOnInterrupt cleanup;
+    const bool saved = SaveLogFile(StandardOutputFor(out), *load.list);
     PrintErrors(log.Take());
     if (!saved)
         return 2;
