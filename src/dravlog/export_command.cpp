@@ -4,6 +4,8 @@
 #include "config_keys.h"
 #include "export_file.h"
 #include "export_settings.h"
+#include "interrupt_signals.h"
+#include "output_target.h"
 #include "text_codec.h"
 #include "tool_load.h"
 #include "translate.h"
@@ -94,7 +96,8 @@ int RunExport(const wxString& in, const wxString& out, const ExportDialect& dial
         PrintErrors({refusal});
         return status;
     }
-    const bool written = ExportLogFile(out, *load.list, options);
+    const RemoveTempFilesOnInterrupt cleanup;
+    const bool written = ExportLogFile(StandardOutputFor(out), *load.list, options);
     PrintErrors(log.Take());
     if (!written)
         return 2;

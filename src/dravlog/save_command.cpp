@@ -1,6 +1,8 @@
 #include "commands.h"
 
+#include "interrupt_signals.h"
 #include "log_writer.h"
+#include "output_target.h"
 #include "text_codec.h"
 #include "tool_load.h"
 
@@ -30,7 +32,8 @@ int RunSave(const wxString& in, const wxString& out, bool force)
         PrintErrors({refusal});
         return status;
     }
-    const bool saved = SaveLogFile(out, *load.list);
+    const RemoveTempFilesOnInterrupt cleanup;
+    const bool saved = SaveLogFile(StandardOutputFor(out), *load.list);
     // A warning names what the saved file does not hold.
     const std::vector<wxString> saveMessages = log.Take();
     PrintErrors(saveMessages);

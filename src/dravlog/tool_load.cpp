@@ -2,6 +2,7 @@
 
 #include "log_loader.h"
 #include "log_writer.h"
+#include "output_target.h"
 #include "same_file.h"
 #include "translate.h"
 
@@ -46,7 +47,7 @@ int RefuseToWrite(const ToolLoad& load, const wxString& in, const wxString& out,
             return 1;
         }
     }
-    if (force || !IsSameFile(in, out))
+    if (force || !IsSameFile(in, StandardOutputFor(out)))
         return 0;
     if (what == ToolOutput::Export) {
         message = wxString::Format(Tr("'%s' was not replaced: it is the log file that was read, "

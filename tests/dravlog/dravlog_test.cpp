@@ -313,6 +313,43 @@ TEST_F(DravlogTest, CommandLineMistakesShowTheUsage)
     EXPECT_NE(help.out.find("Usage: dravlog"), std::string::npos);
 }
 
+// A script's own output around the tool's, to a file it appends to or
+// truncates once: the tool writes on where the descriptor stands.
+TEST_F(DravlogTest, StandardOutputIsWrittenInOrder)
+{
+    WriteFile(dir.Path() / "in.log", MakeLogFile(ExampleLines()));
+    ASSERT_EQ(Run({"save", "in.log", "plain.log"}).status, 0);
+    const std::string saved = ReadFile(dir.Path() / "plain.log");
+    ASSERT_EQ(Run({"export", "in.log", "export.txt", "--sep", ";"}).status, 0);
+    const std::string exported = ReadFile(dir.Path() / "export.txt");
+
+    struct Case
+    {
+        const char* command;
+        const std::string& bytes;
+    } const cases[] = {
+        {"save in.log /dev/stdout", saved},
+        {"save in.log -", saved},
+        {"export in.log /dev/stdout --sep ';'", exported},
+        {"export in.log - --sep ';'", exported},
+        {"save in.log /dev/stderr", saved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        WriteFile(dir.Path() / "journal.txt", "journal\n");
+        const std::string tool = "'" + kTool + "' " + c.command;
+        const ToolResult r = RunProgram(
+            "/bin/sh",
+            {"-c", "{ " + tool + "; } >> journal.txt 2>&1 && { echo before; " + tool +
+                       "; echo after; } > out.txt 2>&1"},
+            dir.Path().string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(dir.Path() / "journal.txt"), "journal\n" + c.bytes);
+        EXPECT_EQ(ReadFile(dir.Path() / "out.txt"), "before\n" + c.bytes + "after\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "-"));
+}
+
 TEST(DravlogInstallation, MissingArchiveEndsWithTheInstallationMessages)
 {
     // A copy of the tool in a folder without the resource archive beside it.
