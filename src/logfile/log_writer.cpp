@@ -273,6 +273,7 @@ void LogWriter::WriteLog(const ChanSetList& list)
     m_strict = !m_options.exportMode && IsReadStrictly(written);
     m_leadingRevision =
         written.empty() ? wxString() : written.front().second->header->swRev1.Text();
+    m_wroteDataSets = !written.empty();
     m_leftOut = 0;
     auto first = written.begin();
     while (first != written.end()) {
@@ -478,21 +479,15 @@ bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
     size_t leftOut = 0;
     std::vector<LeftOutDataSet> leftOutDataSets;
     wxString leadingRevision;
+    bool wroteDataSets = true;
     try {
         LogWriter writer(output);
         writer.WriteLog(list);
         leftOut = writer.LeftOut();
         leftOutDataSets = writer.LeftOutDataSets();
         leadingRevision = writer.LeadingRevision();
+        wroteDataSets = writer.WroteDataSets();
     } catch (const WriteError&) {
-        if (output->Error())
-            wxLogSysError(output->Error(), Tr("Cannot write '%s'; the file was not changed."),
-                          fileName);
-        else
-            wxLogError(Tr("Cannot write '%s'; the file was not changed."), fileName);
-        return false;
-    }
-    if (!output->Commit()) {
         if (output->Error())
             wxLogSysError(output->Error(), Tr("Cannot write '%s'; the file was not changed."),
                           fileName);
@@ -503,6 +498,21 @@ bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
     for (const LeftOutDataSet& set : leftOutDataSets)
         wxLogWarning(Tr("Data set %d (tag '%s') was left out of '%s': %s."), set.number, set.tag,
                      fileName, set.reason);
+    // A file holding only the end line in the place of one with data sets
+    // would lose them all.
+    if (!wroteDataSets && !list.empty()) {
+        wxLogError(Tr("Nothing was written to '%s': none of the data sets that loaded can be saved."),
+                   fileName);
+        return false;
+    }
+    if (!output->Commit()) {
+        if (output->Error())
+            wxLogSysError(output->Error(), Tr("Cannot write '%s'; the file was not changed."),
+                          fileName);
+        else
+            wxLogError(Tr("Cannot write '%s'; the file was not changed."), fileName);
+        return false;
+    }
     if (leftOut > 0)
         wxLogWarning(Tr("'%s' was saved without %lu unrecognised lines or texts of measured "
                         "values: its first data set comes from software revision %s, whose "

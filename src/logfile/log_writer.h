@@ -57,6 +57,8 @@ public:
     void WriteLog(const ChanSetList& list);
     /// The data sets the last WriteLog() left out.
     const std::vector<LeftOutDataSet>& LeftOutDataSets() const { return m_leftOutDataSets; }
+    /// Whether the last WriteLog() wrote any data set.
+    bool WroteDataSets() const { return m_wroteDataSets; }
     /// The software revision of the data set that leads the written file,
     /// which decides whether it is read strictly.
     const wxString& LeadingRevision() const { return m_leadingRevision; }
@@ -92,6 +94,7 @@ private:
     size_t m_leftOut = 0;
     std::vector<LeftOutDataSet> m_leftOutDataSets;
     wxString m_leadingRevision;
+    bool m_wroteDataSets = false;
     std::string m_scratch;
 };
 
@@ -109,5 +112,5 @@ bool IsReadStrictly(const ChanSetList& list);
 /// all was written. Reports failures through the error log; false then, and
 /// the old file is unchanged. What a strictly read file cannot hold, and the
 /// data sets no log file can hold (WritableDataSets()), are left out with a
-/// warning.
+/// warning; when that leaves none of a list that had some, nothing is written.
 bool SaveLogFile(const wxString& fileName, const ChanSetList& list);

@@ -684,3 +684,21 @@ TEST(SaveLogFile, LeavesOutAndNamesWhatOnlyTheEndOfAFileCanHold)
         EXPECT_EQ((*reloaded).back().second->data->rows, 2u);
     }
 }
+
+// When every data set is left out, a file holding only the end line would
+// take the place of the old one: nothing is written.
+TEST(SaveLogFile, NothingIsWrittenWhenNoDataSetCanBeSaved)
+{
+    ChanSetList list = ListOf(Replace(kTwoChannels, "4, 5, 6", "4, Stop, 6"));
+    list.erase(list.begin()); // CH2 alone: a row would begin with Stop
+    TempDir dir;
+    const wxString name = dir.WriteFile("old.log", "precious\n");
+    LogCapture log;
+    EXPECT_FALSE(SaveLogFile(name, list));
+    EXPECT_EQ(log.Errors(),
+              std::vector<wxString>{wxString::Format(
+                  "Nothing was written to '%s': none of the data sets that loaded can be saved.",
+                  name)});
+    EXPECT_EQ(log.Others().size(), 1u) << "the data set left out is named";
+    EXPECT_EQ(ReadBytes(name.ToStdString()), "precious\n");
+}
