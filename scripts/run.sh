@@ -5,7 +5,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-deps.sh"
-bash "$here/scripts/build.sh" build
+# Only what is started: the program, its resources and catalogues, and the
+# screenshot helper. The test command builds the rest into the same folder.
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$here/build" -j"$(nproc)" --target dravdata drav_catalogs drav_screenshot
 sample="$here/resources/samples/sample.log"
 program="$here/build/bin/dravdata"
 

@@ -11,7 +11,9 @@ class DownloadClock;
 // 2 a file could not be opened, read or written.
 int RunCheck(const wxArrayString& files);
 int RunDump(const wxString& file, bool summary);
-int RunSave(const wxString& in, const wxString& out);
+/// Also 1 when the save warned or nothing loaded (then nothing is written),
+/// and 2 when OUT is IN and IN did not load whole, unless `force` is set.
+int RunSave(const wxString& in, const wxString& out, bool force = false);
 
 /// The export dialect given on the command line; what is left open comes
 /// from the settings, as the desktop program's export dialog shows them.
@@ -32,7 +34,9 @@ struct ExportDialect
                option == "--texts";
     }
 };
-int RunExport(const wxString& in, const wxString& out, const ExportDialect& dialect);
+/// Exit status as RunSave(); OUT is never IN unless `force` is set.
+int RunExport(const wxString& in, const wxString& out, const ExportDialect& dialect,
+              bool force = false);
 
 /// What `download` is told on the command line; the port and the line
 /// settings not given come from the desktop program's serial settings.

@@ -4,6 +4,7 @@
 #include "config_keys.h"
 #include "download_clock.h"
 #include "download_session.h"
+#include "interrupt_signals.h"
 #include "serial_config.h"
 #include "serial_line_settings.h"
 #include "text_codec.h"
@@ -37,29 +38,15 @@ extern "C" void OnInterrupt(int)
 class InterruptScope
 {
 public:
-    InterruptScope()
-    {
-        g_interrupted = 0;
-        struct sigaction action = {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_int);
-        sigaction(SIGTERM, &action, &m_term);
-        sigaction(SIGHUP, &action, &m_hup);
-    }
-    ~InterruptScope()
-    {
-        sigaction(SIGINT, &m_int, nullptr);
-        sigaction(SIGTERM, &m_term, nullptr);
-        sigaction(SIGHUP, &m_hup, nullptr);
-    }
-    InterruptScope(const InterruptScope&) = delete;
-    InterruptScope& operator=(const InterruptScope&) = delete;
+    InterruptScope() : m_signals(OnInterrupt) {}
 
 private:
-    struct sigaction m_int = {};
-    struct sigaction m_term = {};
-    struct sigaction m_hup = {};
+    // Cleared before the handler is in place, so that no signal is missed.
+    struct Reset
+    {
+        Reset() { g_interrupted = 0; }
+    } m_reset;
+    InterruptSignals m_signals;
 };
 
 void PrintError(const wxString& message)

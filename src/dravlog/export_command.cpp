@@ -4,6 +4,8 @@
 #include "config_keys.h"
 #include "export_file.h"
 #include "export_settings.h"
+#include "interrupt_signals.h"
+#include "output_target.h"
 #include "text_codec.h"
 #include "tool_load.h"
 #include "translate.h"
@@ -61,7 +63,7 @@ bool ExportDialect::Set(const std::string& option, const wxString& value)
     return false;
 }
 
-int RunExport(const wxString& in, const wxString& out, const ExportDialect& dialect)
+int RunExport(const wxString& in, const wxString& out, const ExportDialect& dialect, bool force)
 {
     // The export writes numbers, dates and texts in the user's language, as
     // the desktop program does with the same settings.
@@ -89,7 +91,13 @@ int RunExport(const wxString& in, const wxString& out, const ExportDialect& dial
     PrintErrors(load.messages);
     if (!load.opened)
         return 2;
-    const bool written = ExportLogFile(out, *load.list, options);
+    wxString refusal;
+    if (const int status = RefuseToWrite(load, in, out, ToolOutput::Export, force, refusal)) {
+        PrintErrors({refusal});
+        return status;
+    }
+    const RemoveTempFilesOnInterrupt cleanup;
+    const bool written = ExportLogFile(StandardOutputFor(out), *load.list, options);
     PrintErrors(log.Take());
     if (!written)
         return 2;

@@ -1,6 +1,8 @@
 #include "commands.h"
 
+#include "interrupt_signals.h"
 #include "log_writer.h"
+#include "output_target.h"
 #include "text_codec.h"
 #include "tool_load.h"
 
@@ -18,16 +20,24 @@ void PrintErrors(const std::vector<wxString>& messages)
 
 } // namespace
 
-int RunSave(const wxString& in, const wxString& out)
+int RunSave(const wxString& in, const wxString& out, bool force)
 {
     LogCollector log;
     const ToolLoad load = LoadForTool(in, log);
     PrintErrors(load.messages);
     if (!load.opened)
         return 2;
-    const bool saved = SaveLogFile(out, *load.list);
-    PrintErrors(log.Take());
+    wxString refusal;
+    if (const int status = RefuseToWrite(load, in, out, ToolOutput::Log, force, refusal)) {
+        PrintErrors({refusal});
+        return status;
+    }
+    const RemoveTempFilesOnInterrupt cleanup;
+    const bool saved = SaveLogFile(StandardOutputFor(out), *load.list);
+    // A warning names what the saved file does not hold.
+    const std::vector<wxString> saveMessages = log.Take();
+    PrintErrors(saveMessages);
     if (!saved)
         return 2;
-    return load.messages.empty() ? 0 : 1;
+    return load.messages.empty() && saveMessages.empty() ? 0 : 1;
 }

@@ -21,9 +21,10 @@ const char kUsage[] =
     "Commands:\n"
     "  check FILE...           print the messages a user would see on opening each file\n"
     "  dump [--summary] FILE   print the loaded data sets as JSON (--summary: no rows)\n"
-    "  save IN OUT             load IN and write it to OUT as the program saves it\n"
+    "  save IN OUT [--force]   load IN and write it to OUT as the program saves it;\n"
+    "                          nothing is written when no data set loaded\n"
     "  export IN OUT [--sep TEXT] [--decimal locale|point] [--dates locale|file]\n"
-    "         [--texts translated|raw]\n"
+    "         [--texts translated|raw] [--force]\n"
     "                          load IN and write its export to OUT as the program's\n"
     "                          Export does; options not given come from the export\n"
     "                          settings of the desktop program\n"
@@ -36,6 +37,11 @@ const char kUsage[] =
     "\n"
     "A FILE to read may be a pipe, such as <(zcat FILE.gz); \"-\" reads standard\n"
     "input. Devices (other than standard input) and directories are refused.\n"
+    "\n"
+    "Save and export options:\n"
+    "  --force                 let OUT be IN itself: save over a file that did not\n"
+    "                          load whole (what did not load is lost from it), or\n"
+    "                          put an export in the place of the log file\n"
     "\n"
     "Export options:\n"
     "  --sep TEXT              text between the fields, e.g. \",\" \";\" or $'\\t'\n"
@@ -54,8 +60,9 @@ const char kUsage[] =
     "                          long (at most 86400, a day); without it the\n"
     "                          download waits until Ctrl-C\n"
     "\n"
-    "Exit status: 0 loaded without a message, 1 loaded with messages,\n"
-    "2 a file could not be opened, read or written, the download failed or was\n"
+    "Exit status: 0 loaded without a message, 1 loaded with messages, saved with\n"
+    "a warning, or nothing loaded to write, 2 a file could not be opened, read or\n"
+    "written, OUT is IN and --force was not given, the download failed or was\n"
     "cancelled, or the command line is wrong.\n";
 
 int Usage(const char* problem)
@@ -123,6 +130,7 @@ int main(int argc, char** argv)
 
     wxArrayString args;
     bool summary = false;
+    bool force = false;
     ExportDialect dialect;
     DownloadOptions download;
     for (int i = 2; i < argc; ++i) {
@@ -156,6 +164,8 @@ int main(int argc, char** argv)
             }
         } else if (std::strcmp(argv[i], "--summary") == 0 && command == "dump")
             summary = true;
+        else if (std::strcmp(argv[i], "--force") == 0 && (command == "save" || command == "export"))
+            force = true;
         else if (std::strcmp(argv[i], "--") == 0)
             for (++i; i < argc; ++i)
                 args.Add(Arg(argv[i]));
@@ -194,10 +204,10 @@ int main(int argc, char** argv)
     if (command == "dump")
         return RunDump(args[0], summary);
     if (command == "export")
-        return RunExport(args[0], args[1], dialect);
+        return RunExport(args[0], args[1], dialect, force);
     if (command == "download")
         return RunDownload(download);
     if (command == "ports")
         return RunPorts();
-    return RunSave(args[0], args[1]);
+    return RunSave(args[0], args[1], force);
 }

@@ -68,8 +68,10 @@ bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime
         if (++f >= pattern.length())
             return false;
         unsigned long num = 0;
+        const size_t digitsAt = in;
         if (!ReadNumber(text, in, num))
             return false;
+        const size_t digits = in - digitsAt;
         switch (char(pattern[f])) {
         case 'd':
             if (num < 1 || num > 31)
@@ -84,9 +86,14 @@ bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime
             haveMon = true;
             break;
         case 'y':
-            if (num > 99)
+            // Some instruments write the year in full whatever the date format
+            // says; four digits are that year, not the century's first two.
+            if (digits == 4)
+                year = num;
+            else if (num > 99)
                 return false;
-            year = (num > 30 ? 1900 : 2000) + num;
+            else
+                year = (num > 30 ? 1900 : 2000) + num;
             haveYear = true;
             break;
         case 'Y':
@@ -163,4 +170,16 @@ wxString FormatDateTime(const wxDateTime& dt, const wxString& pattern)
     if (!dt.IsValid())
         return wxString();
     return dt.Format(pattern);
+}
+
+wxString FormatLogDateTime(const wxDateTime& dt, const wxString& pattern)
+{
+    if (!dt.IsValid() || pattern.Find("%y") == wxNOT_FOUND)
+        return FormatDateTime(dt, pattern);
+    const int year = dt.GetYear();
+    if (year >= 1931 && year <= 2030)
+        return FormatDateTime(dt, pattern);
+    wxString full = pattern;
+    full.Replace("%y", wxString::Format("%04d", year));
+    return FormatDateTime(dt, full);
 }

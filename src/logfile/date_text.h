@@ -4,7 +4,8 @@
 // format uses ("%d/%m/%y", "%m/%d/%y", "%y/%m/%d", "%H:%M:%S"): the beginning of
 // the text must match, fields the pattern does not name keep the values of the
 // date-time being filled (today when it is still invalid), and two-digit years
-// 00-30 are 2000-2030, 31-99 are 1931-1999.
+// 00-30 are 2000-2030, 31-99 are 1931-1999; a year of four digits where the
+// pattern asks for two is read as written.
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -16,6 +17,11 @@ bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime
 
 /// Local-time formatting with a strftime-style pattern (the toolkit's rules, "%l" for milliseconds).
 wxString FormatDateTime(const wxDateTime& dt, const wxString& pattern);
+
+/// FormatDateTime() for a log file, which must read back as the same date: a
+/// year that two digits do not give back (outside 1931-2030) is written with
+/// four where the pattern says "%y".
+wxString FormatLogDateTime(const wxDateTime& dt, const wxString& pattern);
 
 /// The clock that gives "today" to a time read before its date. Null (the
 /// default) is the system clock; tests and fuzz runs set a fixed one so that

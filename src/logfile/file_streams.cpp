@@ -1,13 +1,14 @@
 #include "file_streams.h"
 
 #include "file_name_conv.h"
+#include "interrupt_signals.h"
+#include "save_target.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <libgen.h>
 #include <climits>
 #include <cstdlib>
 #include <sys/file.h>
@@ -311,47 +312,48 @@ bool SafeFileWriter::Open(const wxString& target, const std::string& tempTag)
 {
     Discard();
     m_errno = 0;
-    m_target = FileSystemPath(target);
-    if (m_target.empty())
+    const std::string name = FileSystemPath(target);
+    if (name.empty())
         return Fail(ENOENT);
+    SaveTarget resolved;
+    if (const int err = ResolveSaveTarget(name, resolved))
+        return Fail(err);
+    m_target = resolved.path;
 
-    // Write through a symbolic link to the file it names, keeping the link.
-    struct stat st;
-    if (lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(m_target.c_str(), resolved))
-            m_target = resolved;
-    }
-
-    const bool exists = ::stat(m_target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode))
-        return Fail(EISDIR);
-    if (exists && !S_ISREG(st.st_mode)) {
+    if (resolved.inheritedFd >= 0) {
+        // The caller's descriptor is written where it stands, appending if
+        // it appends: what it names may hold the caller's earlier output.
+        m_direct = true;
+        m_fd = ::fcntl(resolved.inheritedFd, F_DUPFD_CLOEXEC, 0);
+        if (m_fd < 0)
+            return Fail(errno);
+    } else if (resolved.exists && !S_ISREG(resolved.st.st_mode)) {
         m_direct = true;
         m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (m_fd < 0)
             return Fail(errno);
     } else {
         m_direct = false;
-        std::string name = m_target.substr(m_target.rfind('/') + 1);
-        std::string templ = DirectoryOf(m_target) + "/." + name + "." + tempTag + "XXXXXX";
+        const std::string templ = TempTemplateFor(m_target, tempTag);
         std::vector<char> buf(templ.begin(), templ.end());
         buf.push_back('\0');
         m_fd = mkostemp(buf.data(), O_CLOEXEC);
         if (m_fd < 0)
             return Fail(errno);
         m_temp = buf.data();
+        m_tempSlot = NoteTempFile(m_temp);
         // Tells a later run that looks for what killed runs left that this
         // file is still being written.
         ::flock(m_fd, LOCK_EX | LOCK_NB);
-        if (exists) {
-            if (fchown(m_fd, st.st_uid, st.st_gid) != 0) {
-                // Keeping another user's ownership needs privileges; without
-                // them the new copy belongs to us, as any file we create does.
-            }
-            fchmod(m_fd, st.st_mode & 07777);
-        } else {
-            fchmod(m_fd, 0666 & ~CurrentUmask());
+        int err = 0;
+        m_keepMode = resolved.exists ? resolved.st.st_mode & 07777 : 0;
+        if (resolved.exists)
+            err = CopyFileIdentity(m_fd, m_target, resolved.st);
+        else if (::fchmod(m_fd, 0666 & ~CurrentUmask()) != 0)
+            err = errno;
+        if (err) {
+            Discard();
+            return Fail(err);
         }
     }
     m_buffer.reserve(kBufferSize);
@@ -398,6 +400,10 @@ bool SafeFileWriter::Commit()
         return false;
     }
     bool ok = FlushBuffer();
+    if (ok && !m_direct) {
+        if (const int err = RestoreSetIdBits(m_fd, m_keepMode))
+            ok = Fail(err);
+    }
     // Devices and pipes cannot always be synced; regular files must be.
     if (ok && !m_direct && ::fsync(m_fd) != 0)
         ok = Fail(errno);
@@ -414,7 +420,7 @@ bool SafeFileWriter::Commit()
             Discard();
             return false;
         }
-        m_temp.clear();
+        ForgetTemp();
         const int dir = ::open(DirectoryOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             ::fsync(dir);
@@ -451,7 +457,7 @@ int SafeFileWriter::KeepPartialAs(const std::string& path)
     }
     ::close(m_fd);
     m_fd = -1;
-    m_temp.clear();
+    ForgetTemp();
     const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
@@ -468,9 +474,16 @@ void SafeFileWriter::Discard()
     }
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
-        m_temp.clear();
+        ForgetTemp();
     }
     m_buffer.clear();
+}
+
+void SafeFileWriter::ForgetTemp()
+{
+    m_temp.clear();
+    ForgetTempFile(m_tempSlot);
+    m_tempSlot = -1;
 }
 
 // ---------------------------------------------------------------------------

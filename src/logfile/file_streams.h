@@ -100,8 +100,8 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to);
 /// Writes a file so that the target is replaced only by a complete copy: the
 /// bytes go to a temporary file in the target's folder, which is synced and
 /// renamed over the target by Commit(). Without Commit() nothing changes.
-/// A target that exists and is not a regular file (a device, a pipe) is
-/// written directly.
+/// A target that exists and is not a regular file (a device, a pipe), or
+/// that names an open descriptor ("/dev/stdout"), is written directly.
 class SafeFileWriter
 {
 public:
@@ -112,7 +112,9 @@ public:
 
     /// `tempTag` goes into the temporary file's name (".NAME.<tag>XXXXXX"),
     /// so that a kind of writer can find what a killed run of it left.
-    /// The temporary file is locked (flock) while it is written.
+    /// The temporary file is locked (flock) while it is written, and
+    /// removed by an interrupting signal (RemoveTempFilesOnInterrupt).
+    /// The name may be shortened to fit the folder, keeping the tag.
     bool Open(const wxString& target, const std::string& tempTag = std::string());
     bool Write(const void* data, size_t size);
     /// Hands what is buffered to the system now, so that a killed process
@@ -131,8 +133,11 @@ public:
 private:
     bool FlushBuffer();
     bool Fail(int err);
+    void ForgetTemp();
 
     int m_fd = -1;
+    int m_tempSlot = -1;
+    unsigned m_keepMode = 0; ///< the replaced file's mode
     bool m_direct = false;
     std::string m_target; // file-system forms
     std::string m_temp;

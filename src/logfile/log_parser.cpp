@@ -372,6 +372,7 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
     if (reader.AtEnd()) {
         // No STOP line: the table ends with its last row. Without any row the
         // stop time is the start time.
+        table.noStopLine = true;
         if (rows == 0)
             table.stop = table.start;
         else
@@ -387,21 +388,11 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
         if (s < 0)
             throw ParseError(wxString::Format(Tr("%s earlier than %s in %s section line %d"),
                                               stopLine, startLine, "#Data", dataLine));
-        // START and STOP carry whole seconds, so the last row may lie anywhere
-        // in the STOP second: any row count from the rows up to the STOP time
-        // to the rows before the next second is consistent. (With sub-second
-        // intervals no whole-second STOP matches an even span exactly, and a
-        // saved data set that had no STOP line would not load again.) The
-        // small allowances keep binary rounding (33 / 1.1 = 29.999...) from
-        // costing a row.
-        const double expected = std::floor(double(s) / interval + 1 + 1e-9);
-        const double latest = std::ceil(double(s + 1) / interval - 1e-9);
-        if (!(double(rows) >= expected && double(rows) <= std::max(expected, latest)))
+        double named = 0;
+        if (!RowsFitSpan(rows, s, interval, &named))
             throw ParseError(wxString::Format(
                 Tr("%d data rows found in %s section line %d, %g expected (%s %s INTERVAL %g)"),
-                int(rows), "#Data", dataLine,
-                double(rows) > expected && latest > expected ? latest : expected, startLine,
-                stopLine, interval));
+                int(rows), "#Data", dataLine, named, startLine, stopLine, interval));
         return true;
     }
     return false;

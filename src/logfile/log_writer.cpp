@@ -129,7 +129,7 @@ private:
         }
         if (!m_cached || local.tm_year != m_year || local.tm_yday != m_yday) {
             m_date.clear();
-            if (!AppendUtf8(m_date, FormatDateTime(wxDateTime(t), m_datePattern)))
+            if (!AppendUtf8(m_date, FormatLogDateTime(wxDateTime(t), m_datePattern)))
                 throw WriteError(wxString());
             m_year = local.tm_year;
             m_yday = local.tm_yday;
@@ -147,7 +147,7 @@ private:
     const std::string& Slow(int64_t ms)
     {
         m_text.clear();
-        if (!AppendUtf8(m_text, FormatDateTime(wxDateTime(wxLongLong(ms)), m_slowPattern)))
+        if (!AppendUtf8(m_text, FormatLogDateTime(wxDateTime(wxLongLong(ms)), m_slowPattern)))
             throw WriteError(wxString());
         return m_text;
     }
@@ -264,15 +264,23 @@ bool IsReadStrictly(const ChanSetList& list)
 
 void LogWriter::WriteLog(const ChanSetList& list)
 {
-    // Exports are not read back as log files.
-    m_strict = !m_options.exportMode && IsReadStrictly(list);
+    // Exports are not read back as log files: they keep every data set.
+    m_leftOutDataSets.clear();
+    ChanSetList writable;
+    if (!m_options.exportMode)
+        writable = WritableDataSets(list, &m_leftOutDataSets);
+    const ChanSetList& written = m_options.exportMode ? list : writable;
+    m_strict = !m_options.exportMode && IsReadStrictly(written);
+    m_leadingRevision =
+        written.empty() ? wxString() : written.front().second->header->swRev1.Text();
+    m_wroteDataSets = !written.empty();
     m_leftOut = 0;
-    auto first = list.begin();
-    while (first != list.end()) {
+    auto first = written.begin();
+    while (first != written.end()) {
         auto last = first + 1;
-        while (last != list.end() && last->second->data == first->second->data)
+        while (last != written.end() && last->second->data == first->second->data)
             ++last;
-        WriteDataSet(first, last, first == list.begin());
+        WriteDataSet(first, last, first == written.begin(), last == written.end());
         first = last;
     }
     const uint32_t count = m_byteCount;
@@ -285,7 +293,7 @@ void LogWriter::WriteLog(const ChanSetList& list)
 }
 
 void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::const_iterator last,
-                             bool leading)
+                             bool leading, bool endsFile)
 {
     const ChanSet& lead = *first->second;
     const HeaderRec& header = *lead.header;
@@ -322,7 +330,7 @@ void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::con
     WriteLine();
     WriteText(header.tagNo);
     WriteText(header.identifier);
-    WriteText(FormatDateTime(header.dateTime, datePattern));
+    WriteText(FormatLogDateTime(header.dateTime, datePattern));
     WriteText(FormatDateTime(header.dateTime, "%H:%M:%S"));
     WriteLine();
     WriteText("Product");
@@ -362,7 +370,7 @@ void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::con
     WriteText("#Data");
     WriteLine();
     WriteText("START");
-    WriteText(FormatDateTime(data.start, datePattern));
+    WriteText(FormatLogDateTime(data.start, datePattern));
     WriteText(FormatDateTime(data.start, "%H:%M:%S"));
     WriteLine();
     std::vector<size_t> columns;
@@ -378,8 +386,14 @@ void LogWriter::WriteDataSet(ChanSetList::const_iterator first, ChanSetList::con
     }
     WriteLine();
     WriteRows(data, columns, datePattern);
+    // Read without a STOP line, the table ran into the end line; a STOP line
+    // made up from its rows would demand a row count of its own, which a
+    // table of no rows, or one of an interval that is not positive, never
+    // meets. Ending the file, it reads back just as it was read.
+    if (data.noStopLine && endsFile && !m_options.exportMode)
+        return;
     WriteText("STOP");
-    WriteText(FormatDateTime(data.stop, datePattern));
+    WriteText(FormatLogDateTime(data.stop, datePattern));
     WriteText(FormatDateTime(data.stop, "%H:%M:%S"));
     WriteLine();
     writeExtra(data.extraLines);
@@ -463,16 +477,32 @@ bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
         return false;
     }
     size_t leftOut = 0;
+    std::vector<LeftOutDataSet> leftOutDataSets;
+    wxString leadingRevision;
+    bool wroteDataSets = true;
     try {
         LogWriter writer(output);
         writer.WriteLog(list);
         leftOut = writer.LeftOut();
+        leftOutDataSets = writer.LeftOutDataSets();
+        leadingRevision = writer.LeadingRevision();
+        wroteDataSets = writer.WroteDataSets();
     } catch (const WriteError&) {
         if (output->Error())
             wxLogSysError(output->Error(), Tr("Cannot write '%s'; the file was not changed."),
                           fileName);
         else
             wxLogError(Tr("Cannot write '%s'; the file was not changed."), fileName);
+        return false;
+    }
+    for (const LeftOutDataSet& set : leftOutDataSets)
+        wxLogWarning(Tr("Data set %d (tag '%s') was left out of '%s': %s."), set.number, set.tag,
+                     fileName, set.reason);
+    // A file holding only the end line in the place of one with data sets
+    // would lose them all.
+    if (!wroteDataSets && !list.empty()) {
+        wxLogError(Tr("Nothing was written to '%s': none of the data sets that loaded can be saved."),
+                   fileName);
         return false;
     }
     if (!output->Commit()) {
@@ -487,7 +517,6 @@ bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
         wxLogWarning(Tr("'%s' was saved without %lu unrecognised lines or texts of measured "
                         "values: its first data set comes from software revision %s, whose "
                         "files cannot hold them."),
-                     fileName, static_cast<unsigned long>(leftOut),
-                     list.front().second->header->swRev1.Text());
+                     fileName, static_cast<unsigned long>(leftOut), leadingRevision);
     return true;
 }

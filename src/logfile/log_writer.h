@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class wxOutputStream;
 
@@ -24,6 +25,21 @@ struct LogWriterOptions
     bool writeExtraLines = true; ///< unrecognised lines of the records are written
 };
 
+/// A data set a save leaves out, because no log file can hold it so that it
+/// reads back as it is.
+struct LeftOutDataSet
+{
+    int number = 0;
+    wxString tag;
+    wxString reason; ///< translated, to follow a colon
+};
+
+/// The data sets of the list that a saved log file can hold so that each
+/// reads back as it is, in their order; the others are added to `leftOut`.
+/// A data set read without a STOP line is written without one when it ends
+/// the file; anywhere else it needs a STOP line that its rows match.
+ChanSetList WritableDataSets(const ChanSetList& list, std::vector<LeftOutDataSet>* leftOut);
+
 class LogWriter
 {
 public:
@@ -36,8 +52,16 @@ public:
     void WriteNumber(double value);
     void WriteLine();
     void WriteVerbatim(const wxString& text);
-    /// Writes all data sets and the end line.
+    /// Writes all data sets and the end line; a log file (not an export)
+    /// without the data sets WritableDataSets() leaves out.
     void WriteLog(const ChanSetList& list);
+    /// The data sets the last WriteLog() left out.
+    const std::vector<LeftOutDataSet>& LeftOutDataSets() const { return m_leftOutDataSets; }
+    /// Whether the last WriteLog() wrote any data set.
+    bool WroteDataSets() const { return m_wroteDataSets; }
+    /// The software revision of the data set that leads the written file,
+    /// which decides whether it is read strictly.
+    const wxString& LeadingRevision() const { return m_leadingRevision; }
 
     /// Unrecognised lines and row texts a strictly read file cannot hold,
     /// left out by WriteLog() (see IsReadStrictly()).
@@ -50,7 +74,7 @@ public:
 
 private:
     void WriteDataSet(ChanSetList::const_iterator first, ChanSetList::const_iterator last,
-                      bool leading);
+                      bool leading, bool endsFile);
     void WriteRows(const MeasurementData& data, const std::vector<size_t>& columns,
                    const wxString& datePattern);
     void AppendField(std::string_view utf8);
@@ -68,6 +92,9 @@ private:
     std::unordered_map<const MarkTable*, std::unordered_map<uint32_t, std::string>> m_markCache;
     bool m_strict = false;
     size_t m_leftOut = 0;
+    std::vector<LeftOutDataSet> m_leftOutDataSets;
+    wxString m_leadingRevision;
+    bool m_wroteDataSets = false;
     std::string m_scratch;
 };
 
@@ -83,6 +110,7 @@ bool IsReadStrictly(const ChanSetList& list);
 
 /// The document's save: writes the list to the file, replacing it only when
 /// all was written. Reports failures through the error log; false then, and
-/// the old file is unchanged. What a strictly read file cannot hold is left
-/// out with a warning.
+/// the old file is unchanged. What a strictly read file cannot hold, and the
+/// data sets no log file can hold (WritableDataSets()), are left out with a
+/// warning; when that leaves none of a list that had some, nothing is written.
 bool SaveLogFile(const wxString& fileName, const ChanSetList& list);

@@ -189,6 +189,22 @@ int64_t RowOffsetMs(double interval, uint32_t row)
     return CutToInt64(double(row) * interval * 1000.0 + 0.5);
 }
 
+bool RowsFitSpan(uint32_t rows, int64_t seconds, double interval, double* named)
+{
+    // START and STOP carry whole seconds, so the last row may lie anywhere
+    // in the STOP second: any row count from the rows up to the STOP time
+    // to the rows before the next second is consistent. (With sub-second
+    // intervals no whole-second STOP matches an even span exactly, and a
+    // saved data set that had no STOP line would not load again.) The
+    // small allowances keep binary rounding (33 / 1.1 = 29.999...) from
+    // costing a row.
+    const double expected = std::floor(double(seconds) / interval + 1 + 1e-9);
+    const double latest = std::ceil(double(seconds + 1) / interval - 1e-9);
+    if (named)
+        *named = double(rows) > expected && latest > expected ? latest : expected;
+    return double(rows) >= expected && double(rows) <= std::max(expected, latest);
+}
+
 wxDateTime RowTime(const MeasurementData& data, uint32_t row)
 {
     if (!data.start.IsValid())

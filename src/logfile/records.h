@@ -177,12 +177,16 @@ struct MeasurementData
     double interval = 0;
     uint32_t rows = 0;
     wxArrayString extraLines;
+    bool noStopLine = false; ///< the section ran into the end line; `stop` was computed
 };
 
 /// A double cut toward zero to a whole number, clamped to the date-time range.
 int64_t CutToInt64(double v);
 /// Milliseconds from the start to row n: n * interval * 1000, rounded half up.
 int64_t RowOffsetMs(double interval, uint32_t row);
+/// Whether `rows` rows taken `interval` seconds apart fit between a START
+/// and a STOP line `seconds` apart; `named` gets the row count a message names.
+bool RowsFitSpan(uint32_t rows, int64_t seconds, double interval, double* named = nullptr);
 /// The time at which row n was taken.
 wxDateTime RowTime(const MeasurementData& data, uint32_t row);
 

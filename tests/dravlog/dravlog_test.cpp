@@ -188,6 +188,116 @@ TEST_F(DravlogTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(ReadFile(dir.Path() / "target.log"), "precious");
 }
 
+// Export options given in full, so that no settings are read.
+const std::vector<std::string> kFullDialect = {"--sep",   ";",    "--decimal", "point",
+                                               "--dates", "file", "--texts",   "raw"};
+
+std::vector<std::string> Command(std::vector<std::string> args, bool exportDialect)
+{
+    if (exportDialect)
+        args.insert(args.end(), kFullDialect.begin(), kFullDialect.end());
+    return args;
+}
+
+// A file without one intact data set: writing "what loaded" would leave an
+// empty file in OUT's place, the damaged input's own place included.
+TEST_F(DravlogTest, NothingLoadedNothingWritten)
+{
+    auto lines = ExampleLines();
+    lines.erase(lines.begin() + 19); // a row too few
+    const std::string damaged = MakeLogFile(lines);
+    for (const char* command : {"save", "export"}) {
+        for (const char* out : {"in.log", "out.log"}) {
+            SCOPED_TRACE(std::string(command) + " to " + out);
+            WriteFile(dir.Path() / "in.log", damaged);
+            const ToolResult r =
+                Run(Command({command, "in.log", out}, std::string(command) == "export"));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(std::string("Nothing was written to '") + out +
+                                 "': no data set was loaded."),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(ReadFile(dir.Path() / "in.log"), damaged);
+            EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.log"));
+        }
+    }
+}
+
+// Saving over the file that was read is a repair only when asked for: what
+// did not load is lost from it. An export in its place is never wanted
+// unasked.
+TEST_F(DravlogTest, ReplacingTheFileReadNeedsForce)
+{
+    const std::string clean = MakeLogFile(ExampleLines());
+    const std::string damaged = MakeLogFile(ThreeDataSetsSecondBroken());
+    std::filesystem::create_symlink("in.log", dir.Path() / "link.log");
+    const struct
+    {
+        const char* command;
+        const std::string& input;
+        const char* out;
+        bool force;
+        int status;
+        bool replaced;
+    } cases[] = {
+        {"save", damaged, "in.log", false, 2, false},
+        {"save", damaged, "./in.log", false, 2, false}, // another spelling
+        {"save", damaged, "link.log", false, 2, false}, // through a link
+        {"save", damaged, "in.log", true, 1, true},
+        {"save", clean, "in.log", false, 0, true}, // loses nothing
+        {"export", clean, "in.log", false, 2, false},
+        {"export", clean, "link.log", false, 2, false},
+        {"export", clean, "in.log", true, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " to " + c.out + (c.force ? " --force" : ""));
+        WriteFile(dir.Path() / "in.log", c.input);
+        std::vector<std::string> args{c.command};
+        if (c.force)
+            args.push_back("--force");
+        args.insert(args.end(), {"in.log", c.out});
+        const ToolResult r = Run(Command(args, std::string(c.command) == "export"));
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err.find("Give --force to replace it anyway.") != std::string::npos,
+                  c.status == 2)
+            << r.err;
+        EXPECT_EQ(ReadFile(dir.Path() / "in.log") != c.input, c.replaced);
+        if (c.replaced && std::string(c.command) == "save") {
+            EXPECT_EQ(Run({"check", "in.log"}).status, 0);
+        }
+    }
+}
+
+// A save that cannot keep a data set says which, and its status says so.
+TEST_F(DravlogTest, SaveThatLeavesOutADataSetExitsWithItsWarning)
+{
+    // The line after START is the heading whatever it holds: here the end
+    // line, followed by one more line so that the file is not cut short.
+    auto upToStart = ExampleLines();
+    upToStart.resize(17);
+    auto both = ExampleLines();
+    both.insert(both.end(), upToStart.begin(), upToStart.end());
+    WriteFile(dir.Path() / "in.log", MakeLogFile(both) + "after the end\r\n");
+    ASSERT_EQ(Run({"check", "in.log"}).status, 0);
+
+    const ToolResult r = Run({"save", "in.log", "out.log"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Data set 2 (tag 'T01') was left out of 'out.log'"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Run({"check", "out.log"}).status, 0);
+
+    // Alone in its file, it leaves nothing to write.
+    WriteFile(dir.Path() / "alone.log", MakeLogFile(upToStart) + "after the end\r\n");
+    ASSERT_EQ(Run({"check", "alone.log"}).status, 0);
+    const ToolResult alone = Run({"save", "alone.log", "none.log"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_NE(alone.err.find("Data set 1 (tag 'T01') was left out of 'none.log'"),
+              std::string::npos)
+        << alone.err;
+    EXPECT_NE(alone.err.find("Nothing was written to 'none.log'"), std::string::npos) << alone.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "none.log"));
+}
+
 TEST_F(DravlogTest, CommandLineMistakesShowTheUsage)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -201,6 +311,43 @@ TEST_F(DravlogTest, CommandLineMistakesShowTheUsage)
     const ToolResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: dravlog"), std::string::npos);
+}
+
+// A script's own output around the tool's, to a file it appends to or
+// truncates once: the tool writes on where the descriptor stands.
+TEST_F(DravlogTest, StandardOutputIsWrittenInOrder)
+{
+    WriteFile(dir.Path() / "in.log", MakeLogFile(ExampleLines()));
+    ASSERT_EQ(Run({"save", "in.log", "plain.log"}).status, 0);
+    const std::string saved = ReadFile(dir.Path() / "plain.log");
+    ASSERT_EQ(Run({"export", "in.log", "export.txt", "--sep", ";"}).status, 0);
+    const std::string exported = ReadFile(dir.Path() / "export.txt");
+
+    struct Case
+    {
+        const char* command;
+        const std::string& bytes;
+    } const cases[] = {
+        {"save in.log /dev/stdout", saved},
+        {"save in.log -", saved},
+        {"export in.log /dev/stdout --sep ';'", exported},
+        {"export in.log - --sep ';'", exported},
+        {"save in.log /dev/stderr", saved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        WriteFile(dir.Path() / "journal.txt", "journal\n");
+        const std::string tool = "'" + kTool + "' " + c.command;
+        const ToolResult r = RunProgram(
+            "/bin/sh",
+            {"-c", "{ " + tool + "; } >> journal.txt 2>&1 && { echo before; " + tool +
+                       "; echo after; } > out.txt 2>&1"},
+            dir.Path().string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(dir.Path() / "journal.txt"), "journal\n" + c.bytes);
+        EXPECT_EQ(ReadFile(dir.Path() / "out.txt"), "before\n" + c.bytes + "after\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "-"));
 }
 
 TEST(DravlogInstallation, MissingArchiveEndsWithTheInstallationMessages)

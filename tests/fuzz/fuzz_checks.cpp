@@ -217,7 +217,7 @@ std::string Describe(const ChanSetList& list, bool roundValues, bool strictSave 
             DescribeLines(out, "common", kept(c.extraLines));
             const MeasurementData& d = *set.data;
             out << "start " << Seconds(d.start) << " stop " << Seconds(d.stop) << " rows " << d.rows
-                << " columns " << d.columns.size() << "\n";
+                << " columns " << d.columns.size() << (d.noStopLine ? " without STOP" : "") << "\n";
             DescribeLines(out, "data", kept(d.extraLines));
         }
         const ParameterRec& p = *set.param;
@@ -301,19 +301,25 @@ std::string CheckShape(const ChanSetList& list)
     return std::string();
 }
 
-// Whether a save can write the table so that it reads back the same. A data
-// section that ran into the end line has no STOP line; its stop time was
-// computed from the rows and the interval, and a save has to write one. With
-// no row, no STOP line matches (it always asks for at least one row); with an
-// interval that is not positive, or a computed stop outside the two-digit
-// years the date formats hold, the STOP line cannot match either. No
-// instrument writes such a table.
-bool WriterKeeps(const MeasurementData& data)
+// Whether a save of the data set writes an end line before the file's own:
+// the one thing a loaded file may hold that no saved file can. The reader
+// takes the tag number, a channel block's name and the heading as they come,
+// and goes on reading past an end line met there.
+bool WritesAnEndLine(ChanSetList::const_iterator first, ChanSetList::const_iterator last)
 {
-    static const wxDateTime first(1, wxDateTime::Jan, 1931);
-    static const wxDateTime last(31, wxDateTime::Dec, 2030, 23, 59, 59);
-    return data.rows > 0 && data.interval > 0 && std::isfinite(data.interval) &&
-           data.stop.IsValid() && !data.stop.IsEarlierThan(first) && !data.stop.IsLaterThan(last);
+    auto isEnd = [](const wxString& text) {
+        return wxString(text).Trim(true).Trim(false).CmpNoCase("#END") == 0;
+    };
+    if (isEnd(first->second->header->tagNo))
+        return true;
+    for (auto it = first; it != last; ++it)
+        if (isEnd(it->second->param->channel.Text()))
+            return true;
+    for (const DataColumn& column : first->second->data->columns)
+        for (auto it = first; it != last; ++it)
+            if (column.channel.Text() == it->second->param->channel.Text())
+                return isEnd(column.headingText);
+    return false;
 }
 
 bool IsGzip(const uint8_t* data, size_t size)
@@ -367,16 +373,27 @@ std::string CheckRoundTrip(const uint8_t* data, size_t size)
     const Loaded first = Load(input);
     if (!first.ok)
         return std::string();
-    ChanSetList kept;
-    for (const ChanSetPair& pair : *first.list)
-        if (WriterKeeps(*pair.second->data))
-            kept.push_back(pair);
+    // Of a loaded list, a save leaves out only a data set that would write
+    // an end line; it must keep everything else.
+    std::vector<LeftOutDataSet> leftOut;
+    const ChanSetList kept = WritableDataSets(*first.list, &leftOut);
+    for (const LeftOutDataSet& set : leftOut) {
+        auto begin = first.list->cbegin();
+        while (begin != first.list->cend() && begin->first != set.number)
+            ++begin;
+        auto end = begin;
+        while (end != first.list->cend() && end->second->data == begin->second->data)
+            ++end;
+        if (begin == first.list->cend() || !WritesAnEndLine(begin, end))
+            return "a save leaves out data set " + std::to_string(set.number) + ": " +
+                   Text(set.reason);
+    }
     if (kept.empty())
         return std::string();
 
     const std::string saved = Env().dir + (size % 2 ? "/saved.gz" : "/saved.txt");
     Env().sink.messages.clear();
-    if (!SaveLogFile(wxString::FromUTF8(saved), kept))
+    if (!SaveLogFile(wxString::FromUTF8(saved), *first.list))
         return "save failed:\n" + Join(Env().sink.messages);
     const Loaded again = Load(saved);
     std::string failure;

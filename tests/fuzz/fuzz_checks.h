@@ -20,9 +20,10 @@ std::string CheckLoad(const uint8_t* data, size_t size);
 /// odd), and loads the saved file: it must open without any message, so its
 /// end line validates, and hold the same data sets, measured values rounded
 /// to six significant digits, less what a strictly read file cannot hold
-/// (IsReadStrictly). Data sets whose table no save can write so
-/// that it reads back (see WriterKeeps) are left out of the save. Returns
-/// what went wrong, empty when all held.
+/// (IsReadStrictly). The save may leave out a data set only when a line of it
+/// (its tag number, a channel name, its heading) is an end line, which no
+/// saved file can hold. Returns what went wrong,
+/// empty when all held.
 std::string CheckRoundTrip(const uint8_t* data, size_t size);
 
 /// What a user sees on opening the bytes as a log file: whether it opened,

@@ -417,6 +417,10 @@ TEST(LogReader, ReadsDatesWithTheDataSetPattern)
         {"01/01/00", "%d/%m/%y", true, DT(1, DT::Jan, 2000), "00 is 2000"},
         {"31/12/99", "%d/%m/%y", true, DT(31, DT::Dec, 1999), "99 is 1999"},
         {"05/03/09 later", "%d/%m/%y", true, DT(5, DT::Mar, 2009), "text after the match ignored"},
+        {"05/03/09x", "%d/%m/%y", true, DT(5, DT::Mar, 2009), "text right after the year ignored"},
+        {"05/03/2009", "%d/%m/%y", true, DT(5, DT::Mar, 2009), "four-digit year, not 2020"},
+        {"2009/03/05", "%y/%m/%d", true, DT(5, DT::Mar, 2009), "four-digit year first"},
+        {"03/05/1920", "%m/%d/%y", true, DT(5, DT::Mar, 1920), "four digits outside 1931-2030"},
         {"29/02/09", "%d/%m/%y", false, DT(), "no leap day in 2009"},
         {"31/04/09", "%d/%m/%y", false, DT(), "April has 30 days"},
         {"32/01/09", "%d/%m/%y", false, DT(), "day 32"},
@@ -424,6 +428,8 @@ TEST(LogReader, ReadsDatesWithTheDataSetPattern)
         {"05/13/09", "%d/%m/%y", false, DT(), "month 13"},
         {"05-03-09", "%d/%m/%y", false, DT(), "wrong separator"},
         {"05/03", "%d/%m/%y", false, DT(), "no year"},
+        {"05/03/200", "%d/%m/%y", false, DT(), "three-digit year"},
+        {"05/03/20091", "%d/%m/%y", false, DT(), "five-digit year"},
     };
     for (const DateCase& c : cases) {
         auto reader = ReaderOn(std::string("x,") + c.field + "\n");

@@ -511,3 +511,194 @@ TEST(SaveLogFile, NewRevisionFirstKeepsWhatAnOldOneHolds)
     EXPECT_EQ(Texts((*reloaded)[1].second->common->extraLines),
               std::vector<wxString>{"#NOTE, checked"});
 }
+
+namespace {
+
+// What a reload must give back of each data set, in the terms a save keeps.
+std::string Summary(const ChanSetList& list)
+{
+    std::string out;
+    const MeasurementData* previous = nullptr;
+    for (const ChanSetPair& pair : list) {
+        const ChanSet& set = *pair.second;
+        if (set.data.get() == previous)
+            continue;
+        previous = set.data.get();
+        const MeasurementData& d = *set.data;
+        out += Utf8(wxString::Format("%s header %s start %s stop %s rows %u columns %zu%s\n",
+                                     set.header->tagNo, set.header->dateTime.FormatISOCombined(),
+                                     d.start.FormatISOCombined(), d.stop.FormatISOCombined(),
+                                     d.rows, d.columns.size(), d.noStopLine ? " no STOP" : ""));
+    }
+    return out;
+}
+
+} // namespace
+
+// Each file opens without a message; once saved it must open again the same
+// way, with the same data sets, or the save names the data set it left out
+// because no log file can hold it.
+TEST(SaveLogFile, CleanFilesOpenAgainOnceSaved)
+{
+    const std::string noStop = Replace(kExample, "STOP, 05/03/09, 14:20:10\n", "");
+    const std::string upToStart = kExample.substr(0, kExample.find("CH1:FLOW"));
+    const std::string endHeading = Tagged("T02") + upToStart;
+    const std::string endChannel = "#HEADER\n"
+                                   "T01, Site 7, 05/03/09, 14:20:00\n"
+                                   "Product, A100, 12345\n"
+                                   "HW, 1.00, 2.00, SW, 1.50, 1.02\n"
+                                   "#PARAMETER\n"
+                                   "#END\n"
+                                   "OUTSIDE DIAMETER, 114.3, mm\n"
+                                   "INTERVAL, 10, s\n"
+                                   "DATE FORMAT, dd/mm/yy,\n"
+                                   "#Data\n"
+                                   "START, 05/03/09, 14:20:00\n"
+                                   "CH1:FLOW[m3/h]\n"
+                                   "12.5\n";
+    const struct
+    {
+        const char* what;
+        std::string file;
+        const char* leftOut; // the warning, when a data set is left out
+    } cases[] = {
+        // A STOP line made up for a table without one asks for a row count
+        // of its own: one row at least, and none that fits these intervals.
+        {"no STOP line and no row", WithEnd(Replace(noStop, "12.5, 100.2\n---,\n", "")), nullptr},
+        {"no STOP line, interval 0", WithEnd(Replace(noStop, "INTERVAL, 10,", "INTERVAL, 0,")),
+         nullptr},
+        {"no STOP line, interval -10", WithEnd(Replace(noStop, "INTERVAL, 10,", "INTERVAL, -10,")),
+         nullptr},
+        {"no STOP line, interval 1e300 (its stop lies past year 9999)",
+         WithEnd(Replace(noStop, "INTERVAL, 10,", "INTERVAL, 1e300,")), nullptr},
+        {"no STOP line behind a data set that has one", WithEnd(kExample + noStop), nullptr},
+        {"no columns in a strictly read file",
+         WithEnd(Replace(Replace(kExample, "SW, 3.10", "SW, 2.50"),
+                         "CH1:FLOW[m3/h], CH1:TOT[m3]\n12.5, 100.2\n---,\n", "\n12.5\n---\n")),
+         nullptr},
+        // Two digits would give them back as 2020 and 2099.
+        {"four-digit years outside 1931-2030",
+         WithEnd(Replace(Replace(Replace(kExample, "Site 7, 05/03/09", "Site 7, 05/03/1920"),
+                                 "START, 05/03/09", "START, 05/03/2099"),
+                         "STOP, 05/03/09", "STOP, 05/03/2099")),
+         nullptr},
+        // The line after START is the heading whatever it holds; here it is
+        // the end line (its count and checksum right), and a line follows it
+        // so that the file is not cut short.
+        // Likewise a channel block's name, in a strictly read file, whose end
+        // line needs no count.
+        {"a channel named by the end line",
+         Replace(Tagged("T02"), "SW, 3.10", "SW, 2.50") + endChannel,
+         "Data set 2 (tag 'T01') was left out of '%s': one of its lines would read as the end "
+         "of the file."},
+        {"a heading that is the end line", WithEnd(endHeading) + "after the end\n",
+         "Data set 2 (tag 'T01') was left out of '%s': one of its lines would read as the end "
+         "of the file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ChanSetListPtr loaded;
+        {
+            LogCapture log;
+            ASSERT_TRUE(LoadLogFile(dir.WriteFile("in.log", c.file), loaded));
+            ASSERT_EQ(log.Errors(), std::vector<wxString>{}) << "the case must open cleanly";
+        }
+        const wxString name = dir.File("saved.log");
+        LogCapture log;
+        ASSERT_TRUE(SaveLogFile(name, *loaded));
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{});
+        ChanSetList kept = *loaded;
+        if (c.leftOut) {
+            EXPECT_EQ(log.Others(), std::vector<wxString>{wxString::Format(c.leftOut, name)});
+            kept.pop_back();
+        } else {
+            EXPECT_EQ(log.Others(), std::vector<wxString>{});
+        }
+        const ChanSetListPtr reloaded = Reload(name);
+        ASSERT_TRUE(reloaded);
+        EXPECT_EQ(Summary(*reloaded), Summary(kept));
+    }
+}
+
+// A list put together from several files (data sets copied between them) may
+// hold a table without a STOP line anywhere, and a channel saved without the
+// first one puts its own column first on each line.
+TEST(SaveLogFile, LeavesOutAndNamesWhatOnlyTheEndOfAFileCanHold)
+{
+    const std::string noStop = Replace(kExample, "STOP, 05/03/09, 14:20:10\n", "");
+    const std::string stopMark =
+        Replace(kTwoChannels, "4, 5, 6", "4, Stop, 6"); // CH2's first value of row 1
+    const struct
+    {
+        const char* what;
+        std::string first; // a file whose data sets go first in the list
+        bool dropFirstPair;
+        std::vector<wxString> kept;
+        const char* leftOut;
+    } cases[] = {
+        {"no STOP line, rows that a STOP line can count",
+         Replace(noStop, "INTERVAL, 10,", "INTERVAL, 0.5,"),
+         false,
+         {"T01", "T02"},
+         nullptr},
+        {"no STOP line, no row",
+         Replace(noStop, "12.5, 100.2\n---,\n", ""),
+         false,
+         {"T02"},
+         "Data set 1 (tag 'T01') was left out of '%s': it was read without a STOP line, and no "
+         "STOP line fits its rows and interval, so only the end of a file can hold it."},
+        {"no STOP line, interval 0",
+         Replace(noStop, "INTERVAL, 10,", "INTERVAL, 0,"),
+         false,
+         {"T02"},
+         "Data set 1 (tag 'T01') was left out of '%s': it was read without a STOP line, "
+         "and no STOP line fits its rows and interval, so only the end of a file can "
+         "hold it."},
+        {"both channels: CH1 leads the rows", stopMark, false, {"T01", "T01", "T02"}, nullptr},
+        {"CH2 alone: a row would begin with Stop",
+         stopMark,
+         true,
+         {"T02"},
+         "Data set 1 (tag 'T01') was left out of '%s': one of its rows would read as the end of "
+         "its table."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChanSetList list = ListOf(c.first);
+        if (c.dropFirstPair)
+            list.erase(list.begin());
+        const ChanSetList second = ListOf(Tagged("T02"));
+        list.push_back({2, second[0].second});
+
+        TempDir dir;
+        const wxString name = dir.File("joined.log");
+        LogCapture log;
+        ASSERT_TRUE(SaveLogFile(name, list));
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{});
+        EXPECT_EQ(log.Others(), c.leftOut ? std::vector<wxString>{wxString::Format(c.leftOut, name)}
+                                          : std::vector<wxString>{});
+        const ChanSetListPtr reloaded = Reload(name);
+        ASSERT_TRUE(reloaded);
+        EXPECT_EQ(Tags(*reloaded), c.kept);
+        EXPECT_EQ((*reloaded).back().second->data->rows, 2u);
+    }
+}
+
+// When every data set is left out, a file holding only the end line would
+// take the place of the old one: nothing is written.
+TEST(SaveLogFile, NothingIsWrittenWhenNoDataSetCanBeSaved)
+{
+    ChanSetList list = ListOf(Replace(kTwoChannels, "4, 5, 6", "4, Stop, 6"));
+    list.erase(list.begin()); // CH2 alone: a row would begin with Stop
+    TempDir dir;
+    const wxString name = dir.WriteFile("old.log", "precious\n");
+    LogCapture log;
+    EXPECT_FALSE(SaveLogFile(name, list));
+    EXPECT_EQ(log.Errors(),
+              std::vector<wxString>{wxString::Format(
+                  "Nothing was written to '%s': none of the data sets that loaded can be saved.",
+                  name)});
+    EXPECT_EQ(log.Others().size(), 1u) << "the data set left out is named";
+    EXPECT_EQ(ReadBytes(name.ToStdString()), "precious\n");
+}

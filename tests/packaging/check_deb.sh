@@ -3,18 +3,9 @@
 # temporary folder and checks it: the files it must hold, nothing of the
 # tests or benchmarks, the libraries declared by dpkg-shlibdeps, and lintian
 # (errors and warnings fail; its informational remarks are printed).
-#   check_deb.sh BUILD_DIR SANITIZE(ON/OFF)
+#   check_deb.sh BUILD_DIR
 set -uo pipefail
 build="$1"
-sanitize="$2"
-case "$sanitize" in
-  ON|on|1|TRUE|true|YES|yes)
-    # The sanitizer runtime makes a package nobody would ship, and lintian
-    # would only report that.
-    echo "SKIP: the package is not made from a sanitizer build (DRAV_SANITIZE)"
-    exit 77
-    ;;
-esac
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
