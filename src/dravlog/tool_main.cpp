@@ -37,6 +37,7 @@ const char kUsage[] =
     "\n"
     "A FILE to read may be a pipe, such as <(zcat FILE.gz); \"-\" reads standard\n"
     "input. Devices (other than standard input) and directories are refused.\n"
+    "An OUT of \"-\", /dev/stdout or /dev/fd/N is written in place, never replaced.\n"
     "\n"
     "Save and export options:\n"
     "  --force                 let OUT be IN itself: save over a file that did not\n"
