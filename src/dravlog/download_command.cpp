@@ -21,10 +21,6 @@
 
 namespace {
 
-// The desktop program polls its port from a 100 ms timer; the tool keeps the
-// same pace so that the instrument sees the same pauses.
-constexpr std::chrono::milliseconds kPollInterval(100);
-
 volatile std::sig_atomic_t g_interrupted = 0;
 
 extern "C" void OnInterrupt(int)
@@ -192,7 +188,7 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
     DownloadClock::TimePoint lastByte = clock.Now();
     DownloadProtocol::Command lastCommand = session.Protocol().LastCommand();
     for (;;) {
-        clock.Wait(kPollInterval);
+        clock.Wait(DownloadSession::kPollInterval);
         if (g_interrupted) {
             progress.End();
             PrintError(Tr("The download was cancelled."));
