@@ -7,9 +7,9 @@
 #include "interrupt_signals.h"
 #include "serial_config.h"
 #include "serial_line_settings.h"
+#include "settings_closer.h"
 #include "text_codec.h"
 #include "translate.h"
-#include "user_settings.h"
 
 #include <chrono>
 #include <climits>
@@ -87,13 +87,6 @@ class SteadyClock : public DownloadClock
 public:
     TimePoint Now() override { return std::chrono::steady_clock::now(); }
     void Wait(Duration interval) override { std::this_thread::sleep_for(interval); }
-};
-
-// The store is the toolkit's global configuration object while it is open,
-// and the toolkit deletes that object at its own clean-up: close it first.
-struct SettingsCloser
-{
-    ~SettingsCloser() { CloseUserSettings(); }
 };
 
 } // namespace

@@ -6,10 +6,10 @@
 #include "export_settings.h"
 #include "interrupt_signals.h"
 #include "output_target.h"
+#include "settings_closer.h"
 #include "text_codec.h"
 #include "tool_load.h"
 #include "translate.h"
-#include "user_settings.h"
 
 #include <cstdio>
 
@@ -22,13 +22,6 @@ void PrintErrors(const std::vector<wxString>& messages)
         std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     }
 }
-
-// The store is the toolkit's global configuration object while it is open,
-// and the toolkit deletes that object at its own clean-up: close it first.
-struct SettingsCloser
-{
-    ~SettingsCloser() { CloseUserSettings(); }
-};
 
 } // namespace
 
