@@ -82,6 +82,18 @@ private:
     wxString m_last;
 };
 
+/// Ends an unfinished download for `why`, keeping what arrived as
+/// DownloadSession::Abandon() does, and returns the tool's exit status.
+int GiveUp(Progress& progress, DownloadSession& session, const wxString& why)
+{
+    progress.End();
+    PrintError(why);
+    const wxString note = session.Abandon();
+    if (!note.empty())
+        PrintError(note);
+    return 2;
+}
+
 class SteadyClock : public DownloadClock
 {
 public:
@@ -182,23 +194,11 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
     DownloadProtocol::Command lastCommand = session.Protocol().LastCommand();
     for (;;) {
         clock.Wait(DownloadSession::kPollInterval);
-        if (g_interrupted) {
-            progress.End();
-            PrintError(Tr("The download was cancelled."));
-            const wxString note = session.Abandon();
-            if (!note.empty())
-                PrintError(note);
-            return 2;
-        }
+        if (g_interrupted)
+            return GiveUp(progress, session, Tr("The download was cancelled."));
         const DownloadSession::State state = session.Poll();
-        if (state == DownloadSession::State::Failed) {
-            progress.End();
-            PrintError(session.Error());
-            const wxString note = session.Abandon();
-            if (!note.empty())
-                PrintError(note);
-            return 2;
-        }
+        if (state == DownloadSession::State::Failed)
+            return GiveUp(progress, session, session.Error());
         if (state == DownloadSession::State::Complete)
             break;
 
@@ -210,13 +210,9 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
                 progress.Show(session.Protocol().StatusText());
         } else if (options.timeout > 0 &&
                    clock.Now() - lastByte >= std::chrono::seconds(options.timeout)) {
-            progress.End();
-            PrintError(wxString::Format(Tr("no answer from the instrument on '%s' for %ld seconds"),
-                                        port, options.timeout));
-            const wxString note = session.Abandon();
-            if (!note.empty())
-                PrintError(note);
-            return 2;
+            const wxString why = wxString::Format(
+                Tr("no answer from the instrument on '%s' for %ld seconds"), port, options.timeout);
+            return GiveUp(progress, session, why);
         }
     }
     progress.End();
