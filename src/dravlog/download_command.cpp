@@ -180,7 +180,10 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
         PrintError(session.Error());
         return 2;
     }
-    const bool opened = session.OpenOutput(options.out);
+    // The command line refuses a download without --out; a caller that
+    // gives none fails to open the nameless file like any unusable name.
+    const wxString out = options.out.value_or(wxString());
+    const bool opened = session.OpenOutput(out);
     if (!session.Recovered().empty())
         PrintError(session.RecoveredNote());
     if (!opened || !session.Begin()) {
@@ -220,6 +223,6 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
     // The byte count and checksum of the end line are the only check of the
     // transfer, as when the desktop program opens the downloaded file.
     wxArrayString files;
-    files.Add(options.out);
+    files.Add(out);
     return RunCheck(files);
 }

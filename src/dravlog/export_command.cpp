@@ -36,7 +36,7 @@ bool ExportDialect::Set(const std::string& option, const wxString& value)
         const char* option;
         const char* zero; // the user's notation, or translated texts
         const char* other;
-        long* target;
+        std::optional<long>* target;
     } const words[] = {
         {"--decimal", "locale", "point", &decimal},
         {"--dates", "locale", "file", &dates},
@@ -75,9 +75,9 @@ int RunExport(const wxString& in, const wxString& out, const ExportDialect& dial
         return 2;
     }
     const LogWriterOptions options = ExportWriterOptions(
-        separator, dialect.decimal >= 0 ? dialect.decimal : cfg::export_decimal.Read(),
-        dialect.dates >= 0 ? dialect.dates : cfg::export_dateformat.Read(),
-        dialect.texts >= 0 ? dialect.texts : cfg::export_language.Read());
+        separator, dialect.decimal ? *dialect.decimal : cfg::export_decimal.Read(),
+        dialect.dates ? *dialect.dates : cfg::export_dateformat.Read(),
+        dialect.texts ? *dialect.texts : cfg::export_language.Read());
 
     LogCollector log;
     const ToolLoad load = LoadForTool(in, log);
