@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kPollMilliseconds = 100;
+constexpr int kPollMilliseconds = int(DownloadSession::kPollInterval.count());
 
 DownloadDlg* g_instance = nullptr;
 

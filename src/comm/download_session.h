@@ -1,13 +1,14 @@
 #pragma once
 
 // One download from port to file, without any window: the download dialog
-// and `dravlog download` drive it, one poll each 100 ms, and show what it
-// says in their own way.
+// and `dravlog download` drive it, one poll each kPollInterval, and show
+// what it says in their own way.
 
 #include "download_protocol.h"
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -26,6 +27,9 @@ public:
         Failed,   ///< Error() says why
     };
 
+    /// Both drivers poll at this pace, so that the instrument sees the same
+    /// pauses from the desktop program and from the tool.
+    static constexpr std::chrono::milliseconds kPollInterval{100};
     /// Bytes taken from the port per poll: at 100 ms a poll this is 15 kB/s,
     /// more than the instrument's fastest line.
     static constexpr std::size_t kPollBytes = 1536;

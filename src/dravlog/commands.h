@@ -20,9 +20,9 @@ int RunSave(const wxString& in, const wxString& out, bool force = false);
 struct ExportDialect
 {
     std::optional<wxString> separator;
-    long decimal = -1; ///< -1 not given, 0 locale, 1 point
-    long dates = -1;   ///< -1 not given, 0 locale, 1 file
-    long texts = -1;   ///< -1 not given, 0 translated, 1 raw
+    std::optional<long> decimal; ///< 0 locale, 1 point
+    std::optional<long> dates;   ///< 0 locale, 1 file
+    std::optional<long> texts;   ///< 0 translated, 1 raw
 
     /// Takes "--sep", "--decimal", "--dates" or "--texts" with its value;
     /// false for a value the option does not know, or a separator no export
@@ -42,7 +42,7 @@ int RunExport(const wxString& in, const wxString& out, const ExportDialect& dial
 /// settings not given come from the desktop program's serial settings.
 struct DownloadOptions
 {
-    wxString out;
+    std::optional<wxString> out;
     std::optional<wxString> port;
     std::optional<long> bps;
     long timeout = 0; ///< seconds without a byte from the instrument; 0 waits for ever

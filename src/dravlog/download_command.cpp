@@ -7,9 +7,9 @@
 #include "interrupt_signals.h"
 #include "serial_config.h"
 #include "serial_line_settings.h"
+#include "settings_closer.h"
 #include "text_codec.h"
 #include "translate.h"
-#include "user_settings.h"
 
 #include <chrono>
 #include <climits>
@@ -20,10 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The desktop program polls its port from a 100 ms timer; the tool keeps the
-// same pace so that the instrument sees the same pauses.
-constexpr std::chrono::milliseconds kPollInterval(100);
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
@@ -86,18 +82,23 @@ private:
     wxString m_last;
 };
 
+/// Ends an unfinished download for `why`, keeping what arrived as
+/// DownloadSession::Abandon() does, and returns the tool's exit status.
+int GiveUp(Progress& progress, DownloadSession& session, const wxString& why)
+{
+    progress.End();
+    PrintError(why);
+    const wxString note = session.Abandon();
+    if (!note.empty())
+        PrintError(note);
+    return 2;
+}
+
 class SteadyClock : public DownloadClock
 {
 public:
     TimePoint Now() override { return std::chrono::steady_clock::now(); }
     void Wait(Duration interval) override { std::this_thread::sleep_for(interval); }
-};
-
-// The store is the toolkit's global configuration object while it is open,
-// and the toolkit deletes that object at its own clean-up: close it first.
-struct SettingsCloser
-{
-    ~SettingsCloser() { CloseUserSettings(); }
 };
 
 } // namespace
@@ -179,7 +180,10 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
         PrintError(session.Error());
         return 2;
     }
-    const bool opened = session.OpenOutput(options.out);
+    // The command line refuses a download without --out; a caller that
+    // gives none fails to open the nameless file like any unusable name.
+    const wxString out = options.out.value_or(wxString());
+    const bool opened = session.OpenOutput(out);
     if (!session.Recovered().empty())
         PrintError(session.RecoveredNote());
     if (!opened || !session.Begin()) {
@@ -192,24 +196,12 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
     DownloadClock::TimePoint lastByte = clock.Now();
     DownloadProtocol::Command lastCommand = session.Protocol().LastCommand();
     for (;;) {
-        clock.Wait(kPollInterval);
-        if (g_interrupted) {
-            progress.End();
-            PrintError(Tr("The download was cancelled."));
-            const wxString note = session.Abandon();
-            if (!note.empty())
-                PrintError(note);
-            return 2;
-        }
+        clock.Wait(DownloadSession::kPollInterval);
+        if (g_interrupted)
+            return GiveUp(progress, session, Tr("The download was cancelled."));
         const DownloadSession::State state = session.Poll();
-        if (state == DownloadSession::State::Failed) {
-            progress.End();
-            PrintError(session.Error());
-            const wxString note = session.Abandon();
-            if (!note.empty())
-                PrintError(note);
-            return 2;
-        }
+        if (state == DownloadSession::State::Failed)
+            return GiveUp(progress, session, session.Error());
         if (state == DownloadSession::State::Complete)
             break;
 
@@ -221,13 +213,9 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
                 progress.Show(session.Protocol().StatusText());
         } else if (options.timeout > 0 &&
                    clock.Now() - lastByte >= std::chrono::seconds(options.timeout)) {
-            progress.End();
-            PrintError(wxString::Format(Tr("no answer from the instrument on '%s' for %ld seconds"),
-                                        port, options.timeout));
-            const wxString note = session.Abandon();
-            if (!note.empty())
-                PrintError(note);
-            return 2;
+            const wxString why = wxString::Format(
+                Tr("no answer from the instrument on '%s' for %ld seconds"), port, options.timeout);
+            return GiveUp(progress, session, why);
         }
     }
     progress.End();
@@ -235,6 +223,6 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
     // The byte count and checksum of the end line are the only check of the
     // transfer, as when the desktop program opens the downloaded file.
     wxArrayString files;
-    files.Add(options.out);
+    files.Add(out);
     return RunCheck(files);
 }

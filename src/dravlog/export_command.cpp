@@ -6,10 +6,10 @@
 #include "export_settings.h"
 #include "interrupt_signals.h"
 #include "output_target.h"
+#include "settings_closer.h"
 #include "text_codec.h"
 #include "tool_load.h"
 #include "translate.h"
-#include "user_settings.h"
 
 #include <cstdio>
 
@@ -22,13 +22,6 @@ void PrintErrors(const std::vector<wxString>& messages)
         std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     }
 }
-
-// The store is the toolkit's global configuration object while it is open,
-// and the toolkit deletes that object at its own clean-up: close it first.
-struct SettingsCloser
-{
-    ~SettingsCloser() { CloseUserSettings(); }
-};
 
 } // namespace
 
@@ -43,7 +36,7 @@ bool ExportDialect::Set(const std::string& option, const wxString& value)
         const char* option;
         const char* zero; // the user's notation, or translated texts
         const char* other;
-        long* target;
+        std::optional<long>* target;
     } const words[] = {
         {"--decimal", "locale", "point", &decimal},
         {"--dates", "locale", "file", &dates},
@@ -82,9 +75,9 @@ int RunExport(const wxString& in, const wxString& out, const ExportDialect& dial
         return 2;
     }
     const LogWriterOptions options = ExportWriterOptions(
-        separator, dialect.decimal >= 0 ? dialect.decimal : cfg::export_decimal.Read(),
-        dialect.dates >= 0 ? dialect.dates : cfg::export_dateformat.Read(),
-        dialect.texts >= 0 ? dialect.texts : cfg::export_language.Read());
+        separator, dialect.decimal ? *dialect.decimal : cfg::export_decimal.Read(),
+        dialect.dates ? *dialect.dates : cfg::export_dateformat.Read(),
+        dialect.texts ? *dialect.texts : cfg::export_language.Read());
 
     LogCollector log;
     const ToolLoad load = LoadForTool(in, log);

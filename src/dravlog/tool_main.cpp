@@ -187,7 +187,7 @@ int main(int argc, char** argv)
         return Usage("save needs IN and OUT");
     if (command == "export" && args.size() != 2)
         return Usage("export needs IN and OUT");
-    if (command == "download" && download.out.empty())
+    if (command == "download" && !download.out)
         return Usage("download needs --out FILE");
     if (command == "download" && !args.empty())
         return Usage("download takes no FILE; give it with --out");

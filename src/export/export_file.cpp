@@ -8,19 +8,6 @@
 
 #include <wx/log.h>
 
-namespace {
-
-// The save's wording: the target is untouched whatever went wrong.
-void ReportWriteFailure(const LogOutputStream& output, const wxString& path)
-{
-    if (output.Error())
-        wxLogSysError(output.Error(), Tr("Cannot write '%s'; the file was not changed."), path);
-    else
-        wxLogError(Tr("Cannot write '%s'; the file was not changed."), path);
-}
-
-} // namespace
-
 bool ExportLogFile(const wxString& path, const ChanSetList& list, const LogWriterOptions& options)
 {
     // Whatever the separator came from, a file that could not be read back

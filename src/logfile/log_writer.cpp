@@ -468,6 +468,14 @@ void LogWriter::WriteRows(const MeasurementData& data, const std::vector<size_t>
     }
 }
 
+void ReportWriteFailure(const LogOutputStream& output, const wxString& path)
+{
+    if (output.Error())
+        wxLogSysError(output.Error(), Tr("Cannot write '%s'; the file was not changed."), path);
+    else
+        wxLogError(Tr("Cannot write '%s'; the file was not changed."), path);
+}
+
 bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
 {
     int error = 0;
@@ -488,11 +496,7 @@ bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
         leadingRevision = writer.LeadingRevision();
         wroteDataSets = writer.WroteDataSets();
     } catch (const WriteError&) {
-        if (output->Error())
-            wxLogSysError(output->Error(), Tr("Cannot write '%s'; the file was not changed."),
-                          fileName);
-        else
-            wxLogError(Tr("Cannot write '%s'; the file was not changed."), fileName);
+        ReportWriteFailure(*output, fileName);
         return false;
     }
     for (const LeftOutDataSet& set : leftOutDataSets)
@@ -506,11 +510,7 @@ bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
         return false;
     }
     if (!output->Commit()) {
-        if (output->Error())
-            wxLogSysError(output->Error(), Tr("Cannot write '%s'; the file was not changed."),
-                          fileName);
-        else
-            wxLogError(Tr("Cannot write '%s'; the file was not changed."), fileName);
+        ReportWriteFailure(*output, fileName);
         return false;
     }
     if (leftOut > 0)

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+class LogOutputStream;
 class wxOutputStream;
 
 struct LogWriterOptions
@@ -114,3 +115,8 @@ bool IsReadStrictly(const ChanSetList& list);
 /// data sets no log file can hold (WritableDataSets()), are left out with a
 /// warning; when that leaves none of a list that had some, nothing is written.
 bool SaveLogFile(const wxString& fileName, const ChanSetList& list);
+
+/// The error a save or an export reports when writing `path` through
+/// `output` failed, with the system's reason where there is one; the target
+/// is untouched whatever went wrong.
+void ReportWriteFailure(const LogOutputStream& output, const wxString& path);

@@ -651,3 +651,8 @@ void PlotCtrl::PrintTo(wxDC& dc, bool colour, const PageHeading& heading)
                        wxCoord(std::floor((headingHeight + print.m_scrY - print.m_marginBottom) * sy)) + top);
     print.PlotLayers(dc);
 }
+
+PlotCtrl* GraphOf(PlotWindow& window)
+{
+    return dynamic_cast<PlotCtrl*>(&window);
+}

@@ -161,6 +161,11 @@ private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(PlotCtrl);
 };
 
+/// The graph that a layer of `window` is drawn on; null for a plain plot
+/// window, which has none of the graph's margins, axes or series pens, so
+/// the graph's layers draw nothing there.
+PlotCtrl* GraphOf(PlotWindow& window);
+
 /// Identifiers of the graph menu's own commands, allocated once.
 int PlotZoomInId();
 int PlotZoomOutId();

@@ -230,7 +230,7 @@ void PlotLayer::WalkOnScreen(size_t begin, size_t end, size_t step, const PlotCt
 
 void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
 {
-    auto* graph = dynamic_cast<PlotCtrl*>(&window);
+    PlotCtrl* graph = GraphOf(window);
     if (!graph || !m_visible)
         return;
     const wxPen& pen = graph->PenFor(m_penIndex);

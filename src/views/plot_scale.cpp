@@ -141,12 +141,10 @@ int PlotScale::Width(wxDC& dc, const PlotCtrl& graph)
 
 void PlotScale::Plot(wxDC& dc, PlotWindow& window)
 {
-    auto* graph = dynamic_cast<PlotCtrl*>(&window);
+    PlotCtrl* graph = GraphOf(window);
     if (!graph || m_visibleCount <= 0)
         return;
-    dc.SetPen(m_pen);
-    dc.SetFont(m_font);
-    dc.SetTextForeground(*wxBLACK);
+    UseAxisStyle(dc);
     const int L = graph->LeftMargin();
     const int B = graph->BottomMargin();
     const int scrX = graph->GetScrX(), scrY = graph->GetScrY();

@@ -30,6 +30,13 @@ ScaleBase::ScaleBase(const wxString& name, int align, bool ticks)
     m_pen.SetCap(wxCAP_BUTT);
 }
 
+void ScaleBase::UseAxisStyle(wxDC& dc) const
+{
+    dc.SetPen(m_pen);
+    dc.SetFont(m_font);
+    dc.SetTextForeground(*wxBLACK);
+}
+
 PlotWindow::PlotWindow()
 {
     Init();

@@ -57,6 +57,9 @@ public:
     bool HasTicks() const { return m_ticks; }
 
 protected:
+    /// Sets the axis' pen and font, with black text, on `dc`.
+    void UseAxisStyle(wxDC& dc) const;
+
     int m_align;
     bool m_ticks;
 };

@@ -112,12 +112,10 @@ std::vector<TimeScale::Tick> TimeScale::Ticks(wxDC& dc, const PlotCtrl& graph, d
 
 void TimeScale::Plot(wxDC& dc, PlotWindow& window)
 {
-    auto* graph = dynamic_cast<PlotCtrl*>(&window);
+    PlotCtrl* graph = GraphOf(window);
     if (!graph || graph->LeftMargin() == 0)
         return;
-    dc.SetPen(m_pen);
-    dc.SetFont(m_font);
-    dc.SetTextForeground(*wxBLACK);
+    UseAxisStyle(dc);
     const int L = graph->LeftMargin();
     const int B = graph->BottomMargin();
     const int scrX = graph->GetScrX(), scrY = graph->GetScrY();

@@ -3,20 +3,54 @@
 // same bytes as the program's export, and the tool's exit status.
 
 #include "export_file.h"
+#include "expected_export.h"
 #include "export_fixture.h"
 #include "export_settings.h"
 
 #include "config_keys.h"
 #include "log_capture.h"
 #include "tool_runner.h"
+#include "translate.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/translation.h>
+
+#include <clocale>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
 const std::string kTool = std::string(DRAV_BUILD_BIN_DIR) + "/dravlog";
+
+/// This process in German as the tool runs in it: the C library's locale
+/// and the German catalogues the build made, until destroyed.
+class ScopedGerman
+{
+public:
+    ScopedGerman() : m_previous(std::setlocale(LC_ALL, nullptr))
+    {
+        EXPECT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8"));
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString(DRAV_BUILD_BIN_DIR) +
+                                                             "/../share/locale");
+        auto translations = std::make_unique<wxTranslations>();
+        translations->SetLanguage("de");
+        EXPECT_TRUE(translations->AddCatalog(LogTextDomain()));
+        EXPECT_TRUE(translations->AddCatalog(ProgramDomain()));
+        wxTranslations::Set(translations.release()); // the toolkit takes it over
+    }
+    ~ScopedGerman()
+    {
+        wxTranslations::Set(nullptr);
+        std::setlocale(LC_ALL, m_previous.c_str());
+    }
+    ScopedGerman(const ScopedGerman&) = delete;
+    ScopedGerman& operator=(const ScopedGerman&) = delete;
+
+private:
+    std::string m_previous;
+};
 
 class DravlogExport : public ::testing::Test
 {
@@ -59,7 +93,7 @@ TEST_F(DravlogExport, TakesTheDialectTheProgramStored)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string bytes = ReadFile(m_dir.Path() / "out.txt");
-    EXPECT_NE(bytes.find("START\t03/05/09\t14:20:00\r\n"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes, InProcess(ExportWriterOptions("\t", 1, 0, 1)));
     EXPECT_EQ(bytes, InProcess(ExportWriterOptionsFromSettings()));
 }
 
@@ -188,7 +222,8 @@ TEST_F(DravlogExport, UnusableSeparatorsAreRefused)
 
 // What a German user gets with the default dialect and the comma separator:
 // numbers with decimal commas, which the comma separator forces into quotes,
-// German dates and the texts of the German catalogue.
+// German dates and the texts of the German catalogue; the program's own
+// export in the same language writes the same.
 TEST_F(DravlogExport, GermanUserWithCommaSeparator)
 {
     if (!HaveGermanLocale())
@@ -196,17 +231,12 @@ TEST_F(DravlogExport, GermanUserWithCommaSeparator)
     GermanLocaleEnv german;
     const ToolResult r = Run({"in.log", "out.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> lines = CrlfLines(ReadFile(m_dir.Path() / "out.csv"));
-    ASSERT_EQ(lines.size(), 38u);
-    EXPECT_EQ(lines[1], "T01,Site \"7\",05.03.2009,14:20:00");
-    EXPECT_EQ(lines[3], "HW,\"1,00\",\"2,00\",SW,\"3,10\",\"1,02\"");
-    EXPECT_EQ(lines[6], "AUSSENDURCHMESSER,\"114,3\",mm");
-    EXPECT_EQ(lines[7], "MEDIUM,Wasser,");
-    EXPECT_EQ(lines[8], "DATUMSFORMAT,Standard,");
-    EXPECT_EQ(lines[15], "CH1:DURCHFLUSS[m3/h],CH1:SUMME[m3]");
-    EXPECT_EQ(lines[16], "\"05.03.2009 14:20:00,000\",\"12,5\",\"100,2\"");
-    EXPECT_EQ(lines[17], "\"05.03.2009 14:20:00,500\",---,\"100,25\"");
-    EXPECT_EQ(lines[34], "06.03.2009 09:00:00,\"1,5\"");
+    const std::string bytes = ReadFile(m_dir.Path() / "out.csv");
+    ExpectExport("german-user.csv", bytes);
+
+    // Loaded after the switch: the records format their numbers when first shown.
+    const ScopedGerman inProcess;
+    EXPECT_EQ(bytes, InProcess(ExportWriterOptions(",", 0, 0, 0)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // compressed output, and targets that cannot be written.
 
 #include "export_file.h"
+#include "expected_export.h"
 #include "export_fixture.h"
 #include "export_settings.h"
 
@@ -12,8 +13,6 @@
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <clocale>
 #include <csignal>
@@ -46,88 +45,28 @@ protected:
     TempDir m_dir;
 };
 
-// The end line closes every export with the count and checksum of all bytes
-// before it, in the export's separator.
-void ExpectEndLine(const std::string& text, const std::string& separator)
+// Each dialect's whole file; the expected files were read through line by
+// line. In the file dialect "MODE, 3" is not repeated, the time column has no
+// heading, and a whole-second interval gives whole-second stamps. The process
+// runs in the C locale, whose date notation is month first, and whose
+// "Default" date format stands for it in every DATE FORMAT entry. A field
+// holding the separator is quoted, its quotes doubled; a point as separator
+// shows what a decimal comma under the comma separator gets.
+TEST_F(ExportFile, EachDialectWritesTheWholeExpectedFile)
 {
-    const size_t end = text.rfind("#END");
-    ASSERT_NE(end, std::string::npos);
-    const std::string counted = text.substr(0, end);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "#END%s%zu%s%08lx\r\n", separator.c_str(),
-                  counted.size(), separator.c_str(),
-                  adler32(1, reinterpret_cast<const Bytef*>(counted.data()), uInt(counted.size())));
-    EXPECT_EQ(text.substr(end), expected);
-}
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-TEST_F(ExportFile, FileDialectWritesEveryDataSetWithItsTimeStamps)
-{
-    const std::string text = Export(ExportWriterOptions(",", 1, 1, 1));
-    const std::vector<std::string> expected = {
-        "#HEADER",
-        "T01,Site \"7\",05/03/09,14:20:00",
-        "Product,A100,12345",
-        "HW,1.00,2.00,SW,3.10,1.02",
-        // "MODE, 3" is not repeated
-        "#PARAMETER",
-        "CH1",
-        "OUTSIDE DIAMETER,114.3,mm",
-        "FLUID,Water,",
-        "DATE FORMAT,dd/mm/yy,",
-        "#PARAMETER",
-        "COMMON",
-        "INTERVAL,0.5,s",
-        "DATE FORMAT,dd/mm/yy,",
-        "#Data",
-        "START,05/03/09,14:20:00",
-        "CH1:FLOW[m3/h],CH1:TOT[m3]", // no heading for the time column
-        "05/03/09 14:20:00.000,12.5,100.2",
-        "05/03/09 14:20:00.500,---,100.25",
-        "05/03/09 14:20:01.000,13,100.3",
-        "STOP,05/03/09,14:20:01",
-        "#HEADER",
-        "T02,Site 8,06/03/09,09:00:00",
-        "Product,A100,12345",
-        "HW,1.00,2.00,SW,3.10,1.02",
-        "#PARAMETER",
-        "CH1",
-        "OUTSIDE DIAMETER,60.3,mm",
-        "#PARAMETER",
-        "COMMON",
-        "INTERVAL,10,s",
-        "DATE FORMAT,dd/mm/yy,",
-        "#Data",
-        "START,06/03/09,09:00:00",
-        "CH1:FLOW[m3/h]",
-        "06/03/09 09:00:00,1.5", // whole seconds for a whole-second interval
-        "06/03/09 09:00:10,2.25",
-        "STOP,06/03/09,09:00:10",
+    struct Case
+    {
+        const char* expected;
+        LogWriterOptions options;
+    } const cases[] = {
+        {"file-dialect.csv", ExportWriterOptions(",", 1, 1, 1)},
+        {"locale-dates.csv", ExportWriterOptions(",", 1, 0, 1)},
+        {"space-separator.txt", ExportWriterOptions(" ", 1, 1, 1)},
+        {"point-separator.txt", ExportWriterOptions(".", 1, 1, 1)},
+        {"semicolon-separator.csv", ExportWriterOptions(";", 1, 1, 1)},
     };
-    ASSERT_EQ(text.substr(0, text.rfind("#END")), Joined(expected));
-    ExpectEndLine(text, ",");
-}
-
-TEST_F(ExportFile, LocaleDatesEverywhereAndDefaultForEveryDateFormat)
-{
-    // The process runs in the C locale here, whose date notation is month first.
-    const std::vector<std::string> lines = CrlfLines(Export(ExportWriterOptions(",", 1, 0, 1)));
-    ASSERT_EQ(lines.size(), 38u);
-    EXPECT_EQ(lines[1], "T01,Site \"7\",03/05/09,14:20:00");
-    EXPECT_EQ(lines[8], "DATE FORMAT,Default,");
-    EXPECT_EQ(lines[12], "DATE FORMAT,Default,") << "the common block's too";
-    EXPECT_EQ(lines[30], "DATE FORMAT,Default,");
-    EXPECT_EQ(lines[14], "START,03/05/09,14:20:00");
-    EXPECT_EQ(lines[16], "03/05/09 14:20:00.000,12.5,100.2");
-    EXPECT_EQ(lines[19], "STOP,03/05/09,14:20:01");
-    EXPECT_EQ(lines[34], "03/06/09 09:00:00,1.5");
+    for (const Case& c : cases)
+        ExpectExport(c.expected, Export(c.options));
 }
 
 TEST_F(ExportFile, TranslatedTextsTakeTheLogTextCatalogue)
@@ -137,31 +76,7 @@ TEST_F(ExportFile, TranslatedTextsTakeTheLogTextCatalogue)
                                    {"FLOW", "DURCHFLUSS"},
                                    {"OUTSIDE DIAMETER", "AUSSENDURCHMESSER"},
                                    {"Default", "Standard"}});
-    const std::vector<std::string> lines = CrlfLines(Export(ExportWriterOptions(",", 1, 0, 0)));
-    ASSERT_EQ(lines.size(), 38u);
-    EXPECT_EQ(lines[6], "AUSSENDURCHMESSER,114.3,mm");
-    EXPECT_EQ(lines[7], "FLUID,Wasser,");
-    EXPECT_EQ(lines[8], "DATE FORMAT,Standard,");
-    EXPECT_EQ(lines[15], "CH1:DURCHFLUSS[m3/h],CH1:TOT[m3]");
-    EXPECT_EQ(lines[17], "03/05/09 14:20:00.500,n.v.,100.25");
-}
-
-// A field holding the separator is quoted, its quotes doubled; a point as
-// separator shows what a decimal comma under the comma separator gets.
-TEST_F(ExportFile, FieldsHoldingTheSeparatorAreQuoted)
-{
-    std::vector<std::string> lines = CrlfLines(Export(ExportWriterOptions(" ", 1, 1, 1)));
-    ASSERT_EQ(lines.size(), 38u);
-    EXPECT_EQ(lines[1], "T01 \"Site \"\"7\"\"\" 05/03/09 14:20:00");
-    EXPECT_EQ(lines[6], "\"OUTSIDE DIAMETER\" 114.3 mm");
-    EXPECT_EQ(lines[16], "\"05/03/09 14:20:00.000\" 12.5 100.2");
-
-    lines = CrlfLines(Export(ExportWriterOptions(".", 1, 1, 1)));
-    ASSERT_EQ(lines.size(), 38u);
-    EXPECT_EQ(lines[3], "HW.\"1.00\".\"2.00\".SW.\"3.10\".\"1.02\"");
-    EXPECT_EQ(lines[16], "\"05/03/09 14:20:00.000\".\"12.5\".\"100.2\"");
-    EXPECT_EQ(lines[18], "\"05/03/09 14:20:01.000\".13.\"100.3\"");
-    EXPECT_EQ(lines[34], "06/03/09 09:00:00.\"1.5\"");
+    ExpectExport("translated-texts.csv", Export(ExportWriterOptions(",", 1, 0, 0)));
 }
 
 TEST_F(ExportFile, GermanLocaleQuotesDecimalCommas)
@@ -172,15 +87,9 @@ TEST_F(ExportFile, GermanLocaleQuotesDecimalCommas)
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     ASSERT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8"));
     // Loaded after the switch: the records format their numbers when first shown.
-    const std::vector<std::string> lines = CrlfLines(Export(ExportWriterOptions(",", 0, 0, 1)));
+    const std::string text = Export(ExportWriterOptions(",", 0, 0, 1));
     std::setlocale(LC_ALL, previous.c_str());
-    ASSERT_EQ(lines.size(), 38u);
-    EXPECT_EQ(lines[1], "T01,Site \"7\",05.03.2009,14:20:00");
-    EXPECT_EQ(lines[3], "HW,\"1,00\",\"2,00\",SW,\"3,10\",\"1,02\"");
-    EXPECT_EQ(lines[6], "OUTSIDE DIAMETER,\"114,3\",mm");
-    EXPECT_EQ(lines[16], "\"05.03.2009 14:20:00,000\",\"12,5\",\"100,2\"");
-    EXPECT_EQ(lines[18], "\"05.03.2009 14:20:01,000\",13,\"100,3\"");
-    EXPECT_EQ(lines[34], "06.03.2009 09:00:00,\"1,5\"");
+    ExpectExport("german-locale.csv", text);
 }
 
 TEST_F(ExportFile, CompressedByName)
