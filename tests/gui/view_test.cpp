@@ -72,9 +72,9 @@ protected:
 
     /// Lets events run until the condition holds, for as long as a slow
     /// display might need.
-    static bool WaitFor(const std::function<bool()>& condition)
+    static bool WaitFor(const std::function<bool()>& condition, int seconds = 20)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -552,8 +552,15 @@ TEST_F(ViewTest, RightButtonOpensTheRowMenuOnReleaseAndDragsRows)
     wxRect entry;
     ASSERT_TRUE(Tree()->GetBoundingRect(Entry(b), entry, true));
     const wxPoint target = Tree()->ClientToScreen(entry.GetPosition() + entry.GetSize() / 2);
-    sim.MouseMove(target);
-    ASSERT_TRUE(WaitFor([&] { return view->DropTarget() == Entry(b); }));
+    // The hand goes on moving over the entry until the drag sees it there: a
+    // motion the display delivered before the list held the pointer is lost
+    // to the drag, as it would be for a user, who then moves again.
+    auto overB = [&] { return view->DropTarget() == Entry(b); };
+    for (int attempt = 0; attempt < 4 && !overB(); ++attempt) {
+        sim.MouseMove(target + wxPoint(0, attempt % 2));
+        WaitFor(overB, 5);
+    }
+    ASSERT_TRUE(overB());
     sim.MouseUp(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(WaitFor([&] { return b->List()->size() == 4u; }));
     EXPECT_EQ(popups.opened, std::vector<wxString>{"drop"});
