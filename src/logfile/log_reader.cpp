@@ -84,14 +84,72 @@ LogReader::LogReader(std::shared_ptr<wxInputStream> input)
 
 LogReader::~LogReader() = default;
 
+size_t LogReader::ReadInput(char* buffer, size_t size)
+{
+    m_input->Read(buffer, size);
+    if (m_input->GetLastError() == wxSTREAM_READ_ERROR)
+        throw ReadError(wxString());
+    return m_input->LastRead();
+}
+
+void LogReader::DetectEncoding()
+{
+    m_encodingKnown = true;
+    const auto* b = reinterpret_cast<const unsigned char*>(m_buf);
+    const size_t n = m_bufEnd;
+    // Editors on some systems put a UTF-8 byte-order mark in front; the byte
+    // count and checksum start at the first header line, so it is not counted.
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        std::memmove(m_buf, m_buf + 3, n - 3);
+        m_bufEnd = n - 3;
+        return;
+    }
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        m_utf16 = std::make_unique<Utf16ToUtf8>(b[0] == 0xFE);
+        m_rawPending.assign(m_buf + 2, n - 2);
+        m_bufPos = m_bufEnd = 0;
+    }
+}
+
+bool LogReader::RefillUtf16()
+{
+    // Two bytes give at most three of UTF-8, so a decoded piece fits the buffer.
+    constexpr size_t kRaw = sizeof m_buf / 2 - 4;
+    char raw[kRaw];
+    m_decoded.clear();
+    while (m_decoded.empty()) {
+        size_t got;
+        if (!m_rawPending.empty()) {
+            got = std::min(kRaw, m_rawPending.size());
+            std::memcpy(raw, m_rawPending.data(), got);
+            m_rawPending.erase(0, got);
+        } else {
+            got = ReadInput(raw, kRaw);
+        }
+        if (got == 0) {
+            m_utf16->Finish(m_decoded);
+            break;
+        }
+        m_utf16->Feed(raw, got, m_decoded);
+    }
+    std::memcpy(m_buf, m_decoded.data(), m_decoded.size());
+    m_bufPos = 0;
+    m_bufEnd = m_decoded.size();
+    return m_bufEnd > 0;
+}
+
 bool LogReader::Refill()
 {
     FlushChecksum();
-    m_input->Read(m_buf, sizeof m_buf);
-    if (m_input->GetLastError() == wxSTREAM_READ_ERROR)
-        throw ReadError(wxString());
+    if (m_utf16)
+        return RefillUtf16();
     m_bufPos = 0;
-    m_bufEnd = m_input->LastRead();
+    m_bufEnd = ReadInput(m_buf, sizeof m_buf);
+    if (!m_encodingKnown) {
+        DetectEncoding();
+        if (m_utf16)
+            return RefillUtf16();
+    }
     return m_bufEnd > 0;
 }
 
@@ -332,6 +390,8 @@ uint64_t LogReader::RemainingHint() const
     const wxFileOffset pos = m_input->TellI();
     if (size == wxInvalidOffset || pos == wxInvalidOffset || pos > size)
         return 0;
+    if (m_utf16) // mostly two bytes of input for one of text
+        return (uint64_t(size - pos) + m_rawPending.size()) / 2 + (m_bufEnd - m_bufPos);
     return uint64_t(size - pos) + (m_bufEnd - m_bufPos);
 }
 

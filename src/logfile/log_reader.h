@@ -167,6 +167,9 @@ private:
     [[noreturn]] void FailNoField();
     std::string_view ReadRawLine();
     bool Refill();
+    size_t ReadInput(char* buffer, size_t size);
+    void DetectEncoding();
+    bool RefillUtf16();
     void CountBytes(std::string_view raw);
     void KeepSpill(const char* data, size_t size);
     void FlushChecksum();
@@ -183,6 +186,13 @@ private:
     size_t m_bufPos = 0;
     size_t m_bufEnd = 0;
     std::string m_spill; // a line that crossed a buffer refill
+    // The encoding is told by a byte-order mark at the very start. UTF-16 is
+    // turned into UTF-8 as it is read, so everything past the buffer sees the
+    // text as an instrument writes it (and the end line's checksum matches).
+    bool m_encodingKnown = false;
+    std::unique_ptr<Utf16ToUtf8> m_utf16;
+    std::string m_rawPending; // UTF-16 bytes read while detecting, not decoded yet
+    std::string m_decoded;
     bool m_rawInBuffer = false; // whether the last raw line lies in m_buf
     // A line longer than any the format can hold keeps only its beginning in
     // memory; the rest is still counted and checksummed, then the line fails.
