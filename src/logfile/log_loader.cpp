@@ -38,16 +38,31 @@ bool LoadInput(std::shared_ptr<wxInputStream> input, const wxString& fileName, C
     // input fails later, the file did not open, and messages about lines
     // before the failure would only confuse.
     std::vector<wxString> parseErrors;
+    // A file of nothing but broken data sets would otherwise bury the user
+    // (and memory) under millions of messages: the first ones tell what is
+    // wrong, the count tells how much.
+    uint64_t unlisted = 0;
+    const auto note = [&](const wxString& message) {
+        if (parseErrors.size() < kMaxLoadMessages)
+            parseErrors.push_back(message);
+        else
+            ++unlisted;
+        reader->SetQuiet(parseErrors.size() >= kMaxLoadMessages);
+    };
     for (;;) {
         try {
             Parse(*reader, *list);
             break;
         } catch (const ParseError& e) {
-            parseErrors.push_back(e.Message());
+            note(e.Message());
         } catch (const ReadError&) {
             return false;
         }
     }
+    unlisted += reader->QuietFailures();
+    if (unlisted)
+        parseErrors.push_back(wxString::Format(Tr("Further errors not listed: %llu."),
+                                               static_cast<unsigned long long>(unlisted)));
     // The parser stops at the end line. Whatever follows is read too, so that
     // damaged or cut-off compressed data (a gzip trailer) is noticed however
     // the text happens to line up with the reader's buffer.

@@ -1,5 +1,6 @@
 #include "log_parser.h"
 
+#include "date_text.h"
 #include "errors.h"
 #include "log_reader.h"
 #include "number_text.h"
@@ -215,6 +216,94 @@ void ParseHeader(LogReader& reader, HeaderRec& header, FieldPos& datePos)
     reader.CollectExtra(header.extraLines);
 }
 
+namespace {
+
+// ParseHeader() for a reader that only counts failures (SetQuiet): the same
+// checks, answered with false and the reader left on the line that failed,
+// as a thrown error would leave it. Millions of broken headers in a file of
+// short lines would otherwise cost an exception each, far more than reading
+// the lines.
+bool ParseHeaderQuietly(LogReader& reader, HeaderRec& header, FieldPos& datePos)
+{
+    const bool strict = reader.Strict();
+    // A missing field fails in strict mode and reads as empty otherwise.
+    const auto next = [&] {
+        if (strict && !reader.HasMoreFields())
+            return false;
+        reader.NextField();
+        return true;
+    };
+    const auto lineDone = [&] {
+        if (strict && reader.HasMoreFields())
+            return false;
+        reader.SkipLine();
+        return true;
+    };
+    const auto text = [&](wxString& out) {
+        if (!next())
+            return false;
+        out = reader.Field();
+        return true;
+    };
+    const auto revision = [&](FieldValue& out) {
+        if (!next())
+            return false;
+        out = FieldValue(reader.Field(), true);
+        return true;
+    };
+
+    reader.NextField(); // "#HEADER"
+    if (!lineDone())
+        return false;
+    // The tag line is decoded only once its time has been found good.
+    std::string_view tagLine[3];
+    int dateChar = 0;
+    for (std::string_view& field : tagLine) {
+        if (!next())
+            return false;
+        field = reader.FieldBytes();
+        dateChar = reader.FieldCharPos();
+    }
+    if (!next() || !ParseDateTimeText(reader.Field(), wxS("%H:%M:%S"), header.dateTime))
+        return false;
+    header.tagNo = reader.DecodeInLine(tagLine[0]);
+    header.identifier = reader.DecodeInLine(tagLine[1]);
+    datePos.field = reader.DecodeInLine(tagLine[2]);
+    datePos.lineNo = reader.LineNo();
+    datePos.charPos = dateChar;
+    if (!lineDone())
+        return false;
+    if (!next() || !reader.FieldIs("Product") || !text(header.model) || !text(header.serial) ||
+        !lineDone())
+        return false;
+    if (!next() || !reader.FieldIs("HW") || !revision(header.hwRev1) || !revision(header.hwRev2) ||
+        !next() || !reader.FieldIs("SW") || !revision(header.swRev1) ||
+        !revision(header.swRev2) || !lineDone())
+        return false;
+    reader.CollectExtra(header.extraLines);
+    return true;
+}
+
+// Where Parse() goes on after a data set failed on the current line: a
+// "#HEADER" line other than the one the failed data set began on starts the
+// next data set and is read again; otherwise the next "#HEADER" line does.
+void MoveToNextDataSet(LogReader& reader)
+{
+    if (!reader.AtEnd()) {
+        const bool resumeOnHeader = reader.LineNo() > 0 &&
+                                    reader.FirstKeyword() == LogReader::Keyword::Header &&
+                                    reader.LineNo() != reader.DataSetStartLine();
+        if (resumeOnHeader)
+            reader.RestartLine();
+        else
+            reader.SkipLine();
+    }
+    while (!reader.AtEnd() && reader.FirstKeyword() != LogReader::Keyword::Header)
+        reader.SkipLine();
+}
+
+} // namespace
+
 void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& common, bool compat)
 {
     reader.NextField();
@@ -325,6 +414,7 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
         if (reader.FieldIs("STOP"))
             break;
         size_t counted = 0;
+        size_t present = 1;
         bool emptyField = false;
         for (size_t c = 0; c < columnCount; ++c) {
             DataColumn& column = table.columns[c];
@@ -337,11 +427,14 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
                     emptyField ? std::make_pair(uint32_t(0), false) : reader.AddFieldMark();
                 if (strict && mark.second && !IsErrorCode(field))
                     reader.Fail(wxTRANSLATE("unknown value"));
+                if (mark.second)
+                    reader.CheckMarkCount();
                 column.AppendMark(mark.first);
             }
             ++counted;
             if (c + 1 < columnCount) {
                 if (counted < nonTotal || reader.HasMoreFields()) {
+                    present += reader.HasMoreFields();
                     reader.NextField();
                     emptyField = false;
                 } else {
@@ -349,6 +442,8 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
                 }
             }
         }
+        if (present < columnCount)
+            reader.CountPadding(columnCount - present);
         if (strict) {
             while (counted < nonTotal + 2 && reader.HasMoreFields()) {
                 reader.NextField();
@@ -425,30 +520,33 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
 
 void Parse(LogReader& reader, ChanSetList& list)
 {
-    if (!reader.AtEnd()) {
-        // After a failed data set: a "#HEADER" line other than the one the
-        // failed data set began on starts the next data set and is read again.
-        const bool resumeOnHeader = reader.LineNo() > 0 &&
-                                    reader.FirstKeyword() == LogReader::Keyword::Header &&
-                                    reader.LineNo() != reader.DataSetStartLine();
-        if (resumeOnHeader)
-            reader.RestartLine();
-        else
-            reader.SkipLine();
-    }
-    while (!reader.AtEnd() && reader.FirstKeyword() != LogReader::Keyword::Header)
-        reader.SkipLine();
+    MoveToNextDataSet(reader);
 
+    // Headers read quietly fail by the million in a hostile file: one record
+    // serves every attempt, and a new one is made only for a header that held.
+    HeaderRec quietHeader;
     while (!reader.AtEnd()) {
-        auto header = std::make_shared<HeaderRec>();
+        reader.SetDataSetStartLine(reader.LineNo());
+        reader.BeginDataSetPadding();
+        FieldPos datePos;
+        std::shared_ptr<HeaderRec> header;
+        if (reader.Quiet()) {
+            quietHeader.dateTime = wxDateTime();
+            if (!ParseHeaderQuietly(reader, quietHeader, datePos)) {
+                reader.CountQuietFailure();
+                MoveToNextDataSet(reader);
+                continue;
+            }
+            header = std::make_shared<HeaderRec>(std::move(quietHeader));
+            quietHeader = HeaderRec();
+        } else {
+            header = std::make_shared<HeaderRec>();
+            ParseHeader(reader, *header, datePos);
+        }
         auto common = std::make_shared<CommonRec>();
         auto table = std::make_shared<MeasurementData>();
         std::vector<std::shared_ptr<ParameterRec>> params;
         std::vector<FieldValue> channels;
-
-        reader.SetDataSetStartLine(reader.LineNo());
-        FieldPos datePos;
-        ParseHeader(reader, *header, datePos);
 
         const bool swIsNumber = header->swRev1.IsNumber();
         const double sw = header->swRev1.Number();
@@ -491,6 +589,7 @@ void Parse(LogReader& reader, ChanSetList& list)
                 list.emplace_back(number, std::move(set));
             }
             reader.IncrementDataSetNo();
+            reader.KeepDataSetPadding();
         };
         try {
             FinishTable(reader, *table, stopped);

@@ -275,6 +275,7 @@ void LogReader::NextLine()
     ResetTokenizer();
 
     const std::string_view raw = ReadRawLine();
+    m_bytesRead += raw.size() + (m_overlong ? m_tailLength : 0);
     m_line = TrimBytes(raw);
 
     if (!m_atEnd) {
@@ -332,6 +333,19 @@ void LogReader::CheckEndLine()
             m_integrityMessage = wxString::Format(Tr("Length check failed %lu."),
                                                   static_cast<unsigned long>(m_byteCount));
     }
+}
+
+void LogReader::CountPadding(size_t cells)
+{
+    m_setPadding += cells;
+    if (m_keptPadding + m_setPadding > kPaddingAllowance + m_bytesRead)
+        Fail(wxTRANSLATE("too many fields missing from the data rows"));
+}
+
+void LogReader::CheckMarkCount()
+{
+    if (m_marks->Size() > kMarkAllowance + m_bytesRead / 64)
+        Fail(wxTRANSLATE("too many different texts in the data rows"));
 }
 
 void LogReader::SkipLine()
@@ -429,8 +443,15 @@ int LogReader::CharPosition(int bytePos)
     return int(CharCount(m_line, size_t(bytePos), LineIsUtf8()));
 }
 
+void LogReader::ThrowIfQuiet()
+{
+    if (m_quiet)
+        throw ParseError(wxString());
+}
+
 void LogReader::Throw(int lineNo, int charPos, const wxString& detail)
 {
+    ThrowIfQuiet();
     wxString message = wxString::Format(Tr("parse error line %d character %d"), lineNo, charPos + 1);
     if (!detail.empty())
         message << ", " << detail;
@@ -439,27 +460,33 @@ void LogReader::Throw(int lineNo, int charPos, const wxString& detail)
 
 void LogReader::Fail(const char* detail)
 {
+    ThrowIfQuiet();
     Throw(m_lineNo, CharPosition(m_charPos), *detail ? Tr(detail) : wxString());
 }
 
 void LogReader::Fail(const FieldPos& pos, const char* detail)
 {
+    ThrowIfQuiet();
     Throw(pos.lineNo, pos.charPos, *detail ? Tr(detail) : wxString());
 }
 
 void LogReader::FailWith(const wxString& detail)
 {
+    ThrowIfQuiet();
     Throw(m_lineNo, CharPosition(m_charPos), detail);
 }
 
 void LogReader::Expect(const char* keyword)
 {
-    if (!FieldIs(keyword))
+    if (!FieldIs(keyword)) {
+        ThrowIfQuiet();
         FailWith(wxString::Format(Tr("%s expected"), keyword));
+    }
 }
 
 void LogReader::FailTyped(const FieldPos* pos, bool empty, const char* kind)
 {
+    ThrowIfQuiet();
     // "invalid number" for a text that is not one, "number expected" for none.
     const wxString detail = wxString::Format(empty ? Tr("%s expected") : Tr("invalid %s"), Tr(kind));
     if (pos)
