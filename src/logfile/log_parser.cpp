@@ -414,17 +414,14 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
         if (reader.FieldIs("STOP"))
             break;
         size_t counted = 0;
-        size_t present = 1;
-        bool emptyField = false;
         for (size_t c = 0; c < columnCount; ++c) {
             DataColumn& column = table.columns[c];
-            const std::string_view field = emptyField ? std::string_view() : reader.FieldBytes();
+            const std::string_view field = reader.FieldBytes();
             double v;
             if (ParseNumber(field, v)) {
                 column.AppendNumber(v);
             } else {
-                const auto mark =
-                    emptyField ? std::make_pair(uint32_t(0), false) : reader.AddFieldMark();
+                const auto mark = reader.AddFieldMark();
                 if (strict && mark.second && !IsErrorCode(field))
                     reader.Fail(wxTRANSLATE("unknown value"));
                 if (mark.second)
@@ -432,18 +429,19 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
                 column.AppendMark(mark.first);
             }
             ++counted;
-            if (c + 1 < columnCount) {
-                if (counted < nonTotal || reader.HasMoreFields()) {
-                    present += reader.HasMoreFields();
-                    reader.NextField();
-                    emptyField = false;
-                } else {
-                    emptyField = true;
-                }
+            if (counted == columnCount)
+                break;
+            if (!reader.HasMoreFields() && (!strict || counted >= nonTotal)) {
+                // The line has ended: the rest of the row is empty cells
+                // (only trailing totalisers may be left out in strict mode).
+                reader.CountPadding(columnCount - counted);
+                for (size_t k = counted; k < columnCount; ++k)
+                    table.columns[k].AppendMark(0);
+                counted = columnCount;
+                break;
             }
+            reader.NextField();
         }
-        if (present < columnCount)
-            reader.CountPadding(columnCount - present);
         if (strict) {
             while (counted < nonTotal + 2 && reader.HasMoreFields()) {
                 reader.NextField();

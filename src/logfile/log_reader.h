@@ -184,7 +184,7 @@ public:
     /// byte read: padding costs memory that the file did not pay for (a few
     /// empty rows under a heading of thousands of columns would take
     /// gigabytes), so a file can never make the load outgrow it by much.
-    static constexpr uint64_t kPaddingAllowance = uint64_t(1) << 21;
+    static constexpr uint64_t kPaddingAllowance = uint64_t(1) << 16;
     /// Counts `cells` of padding for the data set being read; fails the line
     /// when the padding of the kept data sets and this one passes the bound.
     void CountPadding(size_t cells);

@@ -62,11 +62,10 @@ bool Mentions(const std::vector<wxString>& errors, const char* text)
 TEST(HostileLoad, EmptyCellsAddedToShortRowsAreBoundedPerLoad)
 {
     // Under a heading of 1,000 columns an empty row is padded with 999 empty
-    // cells: a byte of file for 8 kB of table.
+    // cells: a byte of file for 8 kB of table. The heading is short, so
+    // that the bytes read add little to the allowance.
     constexpr size_t kColumns = 1000;
-    std::string heading = "CH1:Q0";
-    for (size_t c = 1; c < kColumns; ++c)
-        heading += ",CH1:Q" + std::to_string(c);
+    const std::string heading = "CH1:FLOW" + std::string(kColumns - 1, ',');
     const size_t perRow = kColumns - 1;
     const size_t within = LogReader::kPaddingAllowance / perRow * 6 / 10;
     const size_t beyond = LogReader::kPaddingAllowance / perRow * 2;
@@ -93,8 +92,9 @@ TEST(HostileLoad, EmptyCellsAddedToShortRowsAreBoundedPerLoad)
                   c.tags.size() < 2)
             << c.why;
         for (const auto& pair : *loaded.list) {
-            if (pair.second->header->tagNo == "A")
+            if (pair.second->header->tagNo == "A") {
                 EXPECT_EQ(pair.second->data->columns.back().values.size(), within) << c.why;
+            }
         }
     }
 }
