@@ -421,7 +421,9 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
             if (ParseNumber(field, v)) {
                 column.AppendNumber(v);
             } else {
-                const auto mark = reader.AddFieldMark();
+                // The empty text is always the table's first mark.
+                const auto mark =
+                    field.empty() ? std::make_pair(uint32_t(0), false) : reader.AddFieldMark();
                 if (strict && mark.second && !IsErrorCode(field))
                     reader.Fail(wxTRANSLATE("unknown value"));
                 if (mark.second)
