@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -192,9 +193,15 @@ std::string_view LogReader::ReadRawLine()
 
 void LogReader::KeepSpill(const char* data, size_t size)
 {
+    // Past the longest line kept, or once memory ran short for the line, the
+    // rest is only counted: the line fails, and the reader still gets past it.
     const size_t room = kMaxLineBytes > m_spill.size() ? kMaxLineBytes - m_spill.size() : 0;
-    const size_t kept = std::min(room, size);
-    m_spill.append(data, kept);
+    size_t kept = m_overlong ? 0 : std::min(room, size);
+    try {
+        m_spill.append(data, kept);
+    } catch (const std::bad_alloc&) {
+        kept = 0;
+    }
     if (kept < size) {
         m_overlong = true;
         m_tailChecksum = uint32_t(adler32_z(m_tailChecksum,

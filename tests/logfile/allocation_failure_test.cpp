@@ -100,4 +100,26 @@ TEST(AllocationFailure, FailsTheDataSetItHappenedIn)
     EXPECT_TRUE(capture.Errors().empty());
 }
 
+TEST(AllocationFailure, LineWithoutRoomFailsItsDataSetAndTheReaderGoesOn)
+{
+    // A line longer than the blocks the allocator still gives cannot be kept;
+    // the reader must still get past it, or the load would try it for ever.
+    const std::string text = WithEnd(Tagged("T01") +
+                                     Replace(Tagged("T02"), "FLUID, Water,",
+                                             "FLUID, " + std::string(200 * 1024, 'w') + ",") +
+                                     Tagged("T03"));
+    ChanSetListPtr list;
+    std::vector<wxString> errors;
+    {
+        LogCapture capture;
+        auto input = std::make_shared<StringInputStream>(text);
+        RefuseLargeBlocks refuse(64 * 1024);
+        ASSERT_TRUE(LoadLogStream(std::move(input), "long", list));
+        errors = capture.Errors();
+    }
+    EXPECT_EQ(Tags(*list), (std::vector<wxString>{"T01", "T03"}));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].StartsWith("parse error line 30 ")) << errors[0];
+}
+
 } // namespace
