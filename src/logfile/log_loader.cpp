@@ -43,6 +43,7 @@ bool LoadInput(std::shared_ptr<wxInputStream> input, const wxString& fileName, C
     // (and memory) under millions of messages: the first ones tell what is
     // wrong, the count tells how much.
     uint64_t unlisted = 0;
+    wxString truncated;
     const auto note = [&](const wxString& message) {
         if (parseErrors.size() < kMaxLoadMessages)
             parseErrors.push_back(message);
@@ -55,7 +56,12 @@ bool LoadInput(std::shared_ptr<wxInputStream> input, const wxString& fileName, C
             Parse(*reader, *list);
             break;
         } catch (const ParseError& e) {
-            note(e.Message());
+            // That the file was cut short concerns all of it: it is listed
+            // after however many errors came before.
+            if (reader->InputEnded())
+                truncated = e.Message();
+            else
+                note(e.Message());
         } catch (const ReadError&) {
             return false;
         } catch (const std::bad_alloc&) {
@@ -70,6 +76,8 @@ bool LoadInput(std::shared_ptr<wxInputStream> input, const wxString& fileName, C
     if (unlisted)
         parseErrors.push_back(wxString::Format(Tr("Further errors not listed: %llu."),
                                                static_cast<unsigned long long>(unlisted)));
+    if (!truncated.empty())
+        parseErrors.push_back(truncated);
     // The parser stops at the end line. Whatever follows is read too, so that
     // damaged or cut-off compressed data (a gzip trailer) is noticed however
     // the text happens to line up with the reader's buffer.

@@ -175,6 +175,12 @@ TEST(HostileLoad, MessagesPastTheFirstThousandAreCountedNotListed)
                   wxString::Format("Further errors not listed: %zu.", reference.errors.size()))
             << sw;
         EXPECT_TRUE(loaded.errors.back().StartsWith("Errors were detected in 'hostile'.")) << sw;
+
+        // A file cut short says so, however many errors came before.
+        const Loaded cut = LoadText(prefix + body);
+        ASSERT_EQ(cut.errors.size(), kMaxLoadMessages + 3) << sw;
+        EXPECT_TRUE(cut.errors[kMaxLoadMessages].StartsWith("Further errors not listed: ")) << sw;
+        EXPECT_TRUE(cut.errors[kMaxLoadMessages + 1].StartsWith("file truncated at line ")) << sw;
     }
 }
 
