@@ -554,6 +554,14 @@ void Parse(LogReader& reader, ChanSetList& list)
         if (reader.DataSetNo() == 1)
             reader.SetStrict(swIsNumber && sw < 3.0);
 
+        // A data set that is only a header fails on the line after it, as
+        // ParseParameterBlock() would find (non-strict reading has collected
+        // every line up to a keyword).
+        if (reader.Quiet() && reader.FirstKeyword() != LogReader::Keyword::Parameter) {
+            reader.CountQuietFailure();
+            MoveToNextDataSet(reader);
+            continue;
+        }
         int paramLine = 0;
         do {
             paramLine = reader.LineNo();

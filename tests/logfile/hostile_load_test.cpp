@@ -144,11 +144,17 @@ std::string BrokenAndValid(const char* sw)
         head + "Product, A, 1\nHW, 1, 2, XX, 3, 4\n",
         head + "Product, A, 1\nHW, 1, 2, SW, 3\n",
         head + "Product, A, 1\nHW, 1, 2, SW, 3, 4, more\n",
+        head + "Product, A, 1\nHW, 1, 2, SW, 3, 4\n",
+        head + "Product, A, 1\nHW, 1, 2, SW, 3, 4\nnote\n#Data\n",
+        head + "Product, A, 1\nHW, 1, 2, SW, 3, 4\n\n#PARAMETER\nCOMMON\n",
         Replace(Tagged("T9"), "COMMON", "NOMMOC"),
         Replace(Tagged("T9"), "14:20:10", "14:20:40"),
         Replace(Tagged("T9"), "Product, A100, 12345\n", "Product, A100, 12345\nnote\n"),
     };
-    std::string text;
+    // A data set that fails after its header still decides how the file is
+    // read (revision 2.10: strictly), which the next header must feel.
+    std::string text = "#HEADER\nT8, S, 05/03/09, 14:20:00\nProduct, A, 1\nHW, 1, 2, SW, 2.10, 4\n" +
+                       Replace(Tagged("W"), "#HEADER\n", "#HEADER, more\n");
     for (size_t i = 0; i < broken.size(); ++i)
         text += broken[i] + Replace(Tagged("V" + std::to_string(i)), "SW, 3.10", std::string("SW, ") + sw);
     return text;
