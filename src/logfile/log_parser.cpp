@@ -379,7 +379,7 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
         if (!quantity.empty())
             heading << wxS(":") << FieldValue(quantity).Display(true, true);
         if (!unit.empty())
-            heading << wxS("[") << column.unit.Display(true, true) << wxS("]");
+            heading << wxS("[") << FieldValue(unit).Display(true, true) << wxS("]");
         column.heading = heading;
         column.headingText = reader.Field();
         auto found = channelMap.find(UpperAscii(channel));
@@ -548,8 +548,11 @@ void Parse(LogReader& reader, ChanSetList& list)
         std::vector<std::shared_ptr<ParameterRec>> params;
         std::vector<FieldValue> channels;
 
-        const bool swIsNumber = header->swRev1.IsNumber();
-        const double sw = header->swRev1.Number();
+        // Asked of a copy: the record's own value makes its display text only
+        // if it is ever shown.
+        const FieldValue swRev = header->swRev1;
+        const bool swIsNumber = swRev.IsNumber();
+        const double sw = swRev.Number();
         const bool compat = swIsNumber && sw < 2.0;
         if (reader.DataSetNo() == 1)
             reader.SetStrict(swIsNumber && sw < 3.0);
