@@ -252,8 +252,9 @@ bool ParseHeaderQuietly(LogReader& reader, HeaderRec& header, FieldPos& datePos)
         return true;
     };
 
-    reader.NextField(); // "#HEADER"
-    if (!lineDone())
+    // After a kept data set the reader may be on any line (a keyword, or
+    // anything at all in strict mode).
+    if (!next() || !reader.FieldIs("#HEADER") || !lineDone())
         return false;
     // The tag line is decoded only once its time has been found good.
     std::string_view tagLine[3];

@@ -147,6 +147,8 @@ std::string BrokenAndValid(const char* sw)
         head + "Product, A, 1\nHW, 1, 2, SW, 3, 4\n",
         head + "Product, A, 1\nHW, 1, 2, SW, 3, 4\nnote\n#Data\n",
         head + "Product, A, 1\nHW, 1, 2, SW, 3, 4\n\n#PARAMETER\nCOMMON\n",
+        Replace(Tagged("X1"), "#HEADER\n", "#Data\n"),
+        Replace(Tagged("X2"), "#HEADER\n", "junk\n"),
         Replace(Tagged("T9"), "COMMON", "NOMMOC"),
         Replace(Tagged("T9"), "14:20:10", "14:20:40"),
         Replace(Tagged("T9"), "Product, A100, 12345\n", "Product, A100, 12345\nnote\n"),
