@@ -11,6 +11,7 @@
 #include <wx/log.h>
 #include <wx/stream.h>
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -38,16 +39,45 @@ bool LoadInput(std::shared_ptr<wxInputStream> input, const wxString& fileName, C
     // input fails later, the file did not open, and messages about lines
     // before the failure would only confuse.
     std::vector<wxString> parseErrors;
+    // A file of nothing but broken data sets would otherwise bury the user
+    // (and memory) under millions of messages: the first ones tell what is
+    // wrong, the count tells how much.
+    uint64_t unlisted = 0;
+    wxString truncated;
+    const auto note = [&](const wxString& message) {
+        if (parseErrors.size() < kMaxLoadMessages)
+            parseErrors.push_back(message);
+        else
+            ++unlisted;
+        reader->SetQuiet(parseErrors.size() >= kMaxLoadMessages);
+    };
     for (;;) {
         try {
             Parse(*reader, *list);
             break;
         } catch (const ParseError& e) {
-            parseErrors.push_back(e.Message());
+            // That the file was cut short concerns all of it: it is listed
+            // after however many errors came before.
+            if (reader->InputEnded())
+                truncated = e.Message();
+            else
+                note(e.Message());
         } catch (const ReadError&) {
             return false;
+        } catch (const std::bad_alloc&) {
+            // The records of the data set were given back as the failure
+            // unwound, so the rest of the file may well still fit.
+            const int line = reader->DataSetStartLine() ? reader->DataSetStartLine() : reader->LineNo();
+            note(wxString::Format(Tr("Not enough memory for the data set at line %d; it was left out."),
+                                  line));
         }
     }
+    unlisted += reader->QuietFailures();
+    if (unlisted)
+        parseErrors.push_back(wxString::Format(Tr("Further errors not listed: %llu."),
+                                               static_cast<unsigned long long>(unlisted)));
+    if (!truncated.empty())
+        parseErrors.push_back(truncated);
     // The parser stops at the end line. Whatever follows is read too, so that
     // damaged or cut-off compressed data (a gzip trailer) is noticed however
     // the text happens to line up with the reader's buffer.

@@ -9,9 +9,13 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <memory>
 
 class wxInputStream;
+
+/// Messages of one load listed one by one; the rest are only counted.
+constexpr size_t kMaxLoadMessages = 1000;
 
 /// Loads the file into a new list held by `list`. False when the file did not
 /// open or a read error occurred (nothing is reported then); true otherwise,

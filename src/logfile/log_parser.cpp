@@ -1,5 +1,6 @@
 #include "log_parser.h"
 
+#include "date_text.h"
 #include "errors.h"
 #include "log_reader.h"
 #include "number_text.h"
@@ -215,6 +216,95 @@ void ParseHeader(LogReader& reader, HeaderRec& header, FieldPos& datePos)
     reader.CollectExtra(header.extraLines);
 }
 
+namespace {
+
+// ParseHeader() for a reader that only counts failures (SetQuiet): the same
+// checks, answered with false and the reader left on the line that failed,
+// as a thrown error would leave it. Millions of broken headers in a file of
+// short lines would otherwise cost an exception each, far more than reading
+// the lines.
+bool ParseHeaderQuietly(LogReader& reader, HeaderRec& header, FieldPos& datePos)
+{
+    const bool strict = reader.Strict();
+    // A missing field fails in strict mode and reads as empty otherwise.
+    const auto next = [&] {
+        if (strict && !reader.HasMoreFields())
+            return false;
+        reader.NextField();
+        return true;
+    };
+    const auto lineDone = [&] {
+        if (strict && reader.HasMoreFields())
+            return false;
+        reader.SkipLine();
+        return true;
+    };
+    const auto text = [&](wxString& out) {
+        if (!next())
+            return false;
+        out = reader.Field();
+        return true;
+    };
+    const auto revision = [&](FieldValue& out) {
+        if (!next())
+            return false;
+        out = FieldValue(reader.Field(), true);
+        return true;
+    };
+
+    // After a kept data set the reader may be on any line (a keyword, or
+    // anything at all in strict mode).
+    if (!next() || !reader.FieldIs("#HEADER") || !lineDone())
+        return false;
+    // The tag line is decoded only once its time has been found good.
+    std::string_view tagLine[3];
+    int dateChar = 0;
+    for (std::string_view& field : tagLine) {
+        if (!next())
+            return false;
+        field = reader.FieldBytes();
+        dateChar = reader.FieldCharPos();
+    }
+    if (!next() || !ParseDateTimeText(reader.Field(), wxS("%H:%M:%S"), header.dateTime))
+        return false;
+    header.tagNo = reader.DecodeInLine(tagLine[0]);
+    header.identifier = reader.DecodeInLine(tagLine[1]);
+    datePos.field = reader.DecodeInLine(tagLine[2]);
+    datePos.lineNo = reader.LineNo();
+    datePos.charPos = dateChar;
+    if (!lineDone())
+        return false;
+    if (!next() || !reader.FieldIs("Product") || !text(header.model) || !text(header.serial) ||
+        !lineDone())
+        return false;
+    if (!next() || !reader.FieldIs("HW") || !revision(header.hwRev1) || !revision(header.hwRev2) ||
+        !next() || !reader.FieldIs("SW") || !revision(header.swRev1) ||
+        !revision(header.swRev2) || !lineDone())
+        return false;
+    reader.CollectExtra(header.extraLines);
+    return true;
+}
+
+// Where Parse() goes on after a data set failed on the current line: a
+// "#HEADER" line other than the one the failed data set began on starts the
+// next data set and is read again; otherwise the next "#HEADER" line does.
+void MoveToNextDataSet(LogReader& reader)
+{
+    if (!reader.AtEnd()) {
+        const bool resumeOnHeader = reader.LineNo() > 0 &&
+                                    reader.FirstKeyword() == LogReader::Keyword::Header &&
+                                    reader.LineNo() != reader.DataSetStartLine();
+        if (resumeOnHeader)
+            reader.RestartLine();
+        else
+            reader.SkipLine();
+    }
+    while (!reader.AtEnd() && reader.FirstKeyword() != LogReader::Keyword::Header)
+        reader.SkipLine();
+}
+
+} // namespace
+
 void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& common, bool compat)
 {
     reader.NextField();
@@ -290,7 +380,7 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
         if (!quantity.empty())
             heading << wxS(":") << FieldValue(quantity).Display(true, true);
         if (!unit.empty())
-            heading << wxS("[") << column.unit.Display(true, true) << wxS("]");
+            heading << wxS("[") << FieldValue(unit).Display(true, true) << wxS("]");
         column.heading = heading;
         column.headingText = reader.Field();
         auto found = channelMap.find(UpperAscii(channel));
@@ -325,29 +415,35 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
         if (reader.FieldIs("STOP"))
             break;
         size_t counted = 0;
-        bool emptyField = false;
         for (size_t c = 0; c < columnCount; ++c) {
             DataColumn& column = table.columns[c];
-            const std::string_view field = emptyField ? std::string_view() : reader.FieldBytes();
+            const std::string_view field = reader.FieldBytes();
             double v;
             if (ParseNumber(field, v)) {
                 column.AppendNumber(v);
             } else {
+                // The empty text is always the table's first mark.
                 const auto mark =
-                    emptyField ? std::make_pair(uint32_t(0), false) : reader.AddFieldMark();
+                    field.empty() ? std::make_pair(uint32_t(0), false) : reader.AddFieldMark();
                 if (strict && mark.second && !IsErrorCode(field))
                     reader.Fail(wxTRANSLATE("unknown value"));
+                if (mark.second)
+                    reader.CheckMarkCount();
                 column.AppendMark(mark.first);
             }
             ++counted;
-            if (c + 1 < columnCount) {
-                if (counted < nonTotal || reader.HasMoreFields()) {
-                    reader.NextField();
-                    emptyField = false;
-                } else {
-                    emptyField = true;
-                }
+            if (counted == columnCount)
+                break;
+            if (!reader.HasMoreFields() && (!strict || counted >= nonTotal)) {
+                // The line has ended: the rest of the row is empty cells
+                // (only trailing totalisers may be left out in strict mode).
+                reader.CountPadding(columnCount - counted);
+                for (size_t k = counted; k < columnCount; ++k)
+                    table.columns[k].AppendMark(0);
+                counted = columnCount;
+                break;
             }
+            reader.NextField();
         }
         if (strict) {
             while (counted < nonTotal + 2 && reader.HasMoreFields()) {
@@ -416,37 +512,51 @@ void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& commo
 
 void Parse(LogReader& reader, ChanSetList& list)
 {
-    if (!reader.AtEnd()) {
-        // After a failed data set: a "#HEADER" line other than the one the
-        // failed data set began on starts the next data set and is read again.
-        const bool resumeOnHeader = reader.LineNo() > 0 &&
-                                    reader.FirstKeyword() == LogReader::Keyword::Header &&
-                                    reader.LineNo() != reader.DataSetStartLine();
-        if (resumeOnHeader)
-            reader.RestartLine();
-        else
-            reader.SkipLine();
-    }
-    while (!reader.AtEnd() && reader.FirstKeyword() != LogReader::Keyword::Header)
-        reader.SkipLine();
+    MoveToNextDataSet(reader);
 
+    // Headers read quietly fail by the million in a hostile file: one record
+    // serves every attempt, and a new one is made only for a header that held.
+    HeaderRec quietHeader;
     while (!reader.AtEnd()) {
-        auto header = std::make_shared<HeaderRec>();
+        reader.SetDataSetStartLine(reader.LineNo());
+        reader.BeginDataSetPadding();
+        FieldPos datePos;
+        std::shared_ptr<HeaderRec> header;
+        if (reader.Quiet()) {
+            quietHeader.dateTime = wxDateTime();
+            if (!ParseHeaderQuietly(reader, quietHeader, datePos)) {
+                reader.CountQuietFailure();
+                MoveToNextDataSet(reader);
+                continue;
+            }
+            header = std::make_shared<HeaderRec>(std::move(quietHeader));
+            quietHeader = HeaderRec();
+        } else {
+            header = std::make_shared<HeaderRec>();
+            ParseHeader(reader, *header, datePos);
+        }
         auto common = std::make_shared<CommonRec>();
         auto table = std::make_shared<MeasurementData>();
         std::vector<std::shared_ptr<ParameterRec>> params;
         std::vector<FieldValue> channels;
 
-        reader.SetDataSetStartLine(reader.LineNo());
-        FieldPos datePos;
-        ParseHeader(reader, *header, datePos);
-
-        const bool swIsNumber = header->swRev1.IsNumber();
-        const double sw = header->swRev1.Number();
+        // Asked of a copy: the record's own value makes its display text only
+        // if it is ever shown.
+        const FieldValue swRev = header->swRev1;
+        const bool swIsNumber = swRev.IsNumber();
+        const double sw = swRev.Number();
         const bool compat = swIsNumber && sw < 2.0;
         if (reader.DataSetNo() == 1)
             reader.SetStrict(swIsNumber && sw < 3.0);
 
+        // A data set that is only a header fails on the line after it, as
+        // ParseParameterBlock() would find (non-strict reading has collected
+        // every line up to a keyword).
+        if (reader.Quiet() && reader.FirstKeyword() != LogReader::Keyword::Parameter) {
+            reader.CountQuietFailure();
+            MoveToNextDataSet(reader);
+            continue;
+        }
         int paramLine = 0;
         do {
             paramLine = reader.LineNo();
@@ -482,6 +592,7 @@ void Parse(LogReader& reader, ChanSetList& list)
                 list.emplace_back(number, std::move(set));
             }
             reader.IncrementDataSetNo();
+            reader.KeepDataSetPadding();
         };
         try {
             FinishTable(reader, *table, stopped);

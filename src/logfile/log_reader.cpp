@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -84,14 +85,72 @@ LogReader::LogReader(std::shared_ptr<wxInputStream> input)
 
 LogReader::~LogReader() = default;
 
+size_t LogReader::ReadInput(char* buffer, size_t size)
+{
+    m_input->Read(buffer, size);
+    if (m_input->GetLastError() == wxSTREAM_READ_ERROR)
+        throw ReadError(wxString());
+    return m_input->LastRead();
+}
+
+void LogReader::DetectEncoding()
+{
+    m_encodingKnown = true;
+    const auto* b = reinterpret_cast<const unsigned char*>(m_buf);
+    const size_t n = m_bufEnd;
+    // Editors on some systems put a UTF-8 byte-order mark in front; the byte
+    // count and checksum start at the first header line, so it is not counted.
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        std::memmove(m_buf, m_buf + 3, n - 3);
+        m_bufEnd = n - 3;
+        return;
+    }
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        m_utf16 = std::make_unique<Utf16ToUtf8>(b[0] == 0xFE);
+        m_rawPending.assign(m_buf + 2, n - 2);
+        m_bufPos = m_bufEnd = 0;
+    }
+}
+
+bool LogReader::RefillUtf16()
+{
+    // Two bytes give at most three of UTF-8, so a decoded piece fits the buffer.
+    constexpr size_t kRaw = sizeof m_buf / 2 - 4;
+    char raw[kRaw];
+    m_decoded.clear();
+    while (m_decoded.empty()) {
+        size_t got;
+        if (!m_rawPending.empty()) {
+            got = std::min(kRaw, m_rawPending.size());
+            std::memcpy(raw, m_rawPending.data(), got);
+            m_rawPending.erase(0, got);
+        } else {
+            got = ReadInput(raw, kRaw);
+        }
+        if (got == 0) {
+            m_utf16->Finish(m_decoded);
+            break;
+        }
+        m_utf16->Feed(raw, got, m_decoded);
+    }
+    std::memcpy(m_buf, m_decoded.data(), m_decoded.size());
+    m_bufPos = 0;
+    m_bufEnd = m_decoded.size();
+    return m_bufEnd > 0;
+}
+
 bool LogReader::Refill()
 {
     FlushChecksum();
-    m_input->Read(m_buf, sizeof m_buf);
-    if (m_input->GetLastError() == wxSTREAM_READ_ERROR)
-        throw ReadError(wxString());
+    if (m_utf16)
+        return RefillUtf16();
     m_bufPos = 0;
-    m_bufEnd = m_input->LastRead();
+    m_bufEnd = ReadInput(m_buf, sizeof m_buf);
+    if (!m_encodingKnown) {
+        DetectEncoding();
+        if (m_utf16)
+            return RefillUtf16();
+    }
     return m_bufEnd > 0;
 }
 
@@ -134,9 +193,15 @@ std::string_view LogReader::ReadRawLine()
 
 void LogReader::KeepSpill(const char* data, size_t size)
 {
+    // Past the longest line kept, or once memory ran short for the line, the
+    // rest is only counted: the line fails, and the reader still gets past it.
     const size_t room = kMaxLineBytes > m_spill.size() ? kMaxLineBytes - m_spill.size() : 0;
-    const size_t kept = std::min(room, size);
-    m_spill.append(data, kept);
+    size_t kept = m_overlong ? 0 : std::min(room, size);
+    try {
+        m_spill.append(data, kept);
+    } catch (const std::bad_alloc&) {
+        kept = 0;
+    }
     if (kept < size) {
         m_overlong = true;
         m_tailChecksum = uint32_t(adler32_z(m_tailChecksum,
@@ -217,6 +282,7 @@ void LogReader::NextLine()
     ResetTokenizer();
 
     const std::string_view raw = ReadRawLine();
+    m_bytesRead += raw.size() + (m_overlong ? m_tailLength : 0);
     m_line = TrimBytes(raw);
 
     if (!m_atEnd) {
@@ -276,6 +342,19 @@ void LogReader::CheckEndLine()
     }
 }
 
+void LogReader::CountPadding(size_t cells)
+{
+    m_setPadding += cells;
+    if (m_keptPadding + m_setPadding > kPaddingAllowance + m_bytesRead)
+        Fail(wxTRANSLATE("too many fields missing from the data rows"));
+}
+
+void LogReader::CheckMarkCount()
+{
+    if (m_marks->Size() > kMarkAllowance + m_bytesRead / 64)
+        Fail(wxTRANSLATE("too many different texts in the data rows"));
+}
+
 void LogReader::SkipLine()
 {
     m_tokPos = m_line.size();
@@ -332,6 +411,8 @@ uint64_t LogReader::RemainingHint() const
     const wxFileOffset pos = m_input->TellI();
     if (size == wxInvalidOffset || pos == wxInvalidOffset || pos > size)
         return 0;
+    if (m_utf16) // mostly two bytes of input for one of text
+        return (uint64_t(size - pos) + m_rawPending.size()) / 2 + (m_bufEnd - m_bufPos);
     return uint64_t(size - pos) + (m_bufEnd - m_bufPos);
 }
 
@@ -369,8 +450,15 @@ int LogReader::CharPosition(int bytePos)
     return int(CharCount(m_line, size_t(bytePos), LineIsUtf8()));
 }
 
+void LogReader::ThrowIfQuiet()
+{
+    if (m_quiet)
+        throw ParseError(wxString());
+}
+
 void LogReader::Throw(int lineNo, int charPos, const wxString& detail)
 {
+    ThrowIfQuiet();
     wxString message = wxString::Format(Tr("parse error line %d character %d"), lineNo, charPos + 1);
     if (!detail.empty())
         message << ", " << detail;
@@ -379,27 +467,33 @@ void LogReader::Throw(int lineNo, int charPos, const wxString& detail)
 
 void LogReader::Fail(const char* detail)
 {
+    ThrowIfQuiet();
     Throw(m_lineNo, CharPosition(m_charPos), *detail ? Tr(detail) : wxString());
 }
 
 void LogReader::Fail(const FieldPos& pos, const char* detail)
 {
+    ThrowIfQuiet();
     Throw(pos.lineNo, pos.charPos, *detail ? Tr(detail) : wxString());
 }
 
 void LogReader::FailWith(const wxString& detail)
 {
+    ThrowIfQuiet();
     Throw(m_lineNo, CharPosition(m_charPos), detail);
 }
 
 void LogReader::Expect(const char* keyword)
 {
-    if (!FieldIs(keyword))
+    if (!FieldIs(keyword)) {
+        ThrowIfQuiet();
         FailWith(wxString::Format(Tr("%s expected"), keyword));
+    }
 }
 
 void LogReader::FailTyped(const FieldPos* pos, bool empty, const char* kind)
 {
+    ThrowIfQuiet();
     // "invalid number" for a text that is not one, "number expected" for none.
     const wxString detail = wxString::Format(empty ? Tr("%s expected") : Tr("invalid %s"), Tr(kind));
     if (pos)

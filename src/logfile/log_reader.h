@@ -135,6 +135,10 @@ public:
     void ReadDate(wxDateTime& dt, const wxString& pattern);
     void ReadDate(const FieldPos& pos, wxDateTime& dt, const wxString& pattern);
     FieldPos Position();
+    /// Position() of the current field without its text.
+    int FieldCharPos() { return CharPosition(m_charPos); }
+    /// Bytes of the current line (a field's, kept from before), decoded as the line is.
+    wxString DecodeInLine(std::string_view bytes) { return DecodeBytes(bytes, LineIsUtf8()); }
 
     /// Appends unrecognised lines up to the next block keyword (not in strict mode).
     void CollectExtra(wxArrayString& lines);
@@ -146,6 +150,12 @@ public:
     std::pair<uint32_t, bool> AddFieldMark();
     bool FieldIsMark();
     const MarkTablePtr& Marks() const { return m_marks; }
+    /// Different mark texts a load may hold beyond one per 64 bytes read:
+    /// each costs some hundred bytes of table and index, far more than a
+    /// short text takes in the file, and an instrument knows a handful.
+    static constexpr size_t kMarkAllowance = 65536;
+    /// Fails the line when the mark table has outgrown that bound.
+    void CheckMarkCount();
 
     int LineNo() const { return m_lineNo; }
     bool AtEnd() const { return m_atEnd; }
@@ -159,6 +169,34 @@ public:
     uint32_t Checksum();
     const wxString& IntegrityMessage() const { return m_integrityMessage; }
 
+    /// Whether parse errors carry their message. A caller that has listed
+    /// enough of them only counts the rest, which then cost no text.
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
+    bool Quiet() const { return m_quiet; }
+    /// Failures the parser found in quiet mode without throwing, only counted.
+    void CountQuietFailure() { ++m_quietFailures; }
+    uint64_t QuietFailures() const { return m_quietFailures; }
+
+    /// Raw bytes of all lines read so far.
+    uint64_t BytesRead() const { return m_bytesRead; }
+
+    /// Empty cells a load may add for fields its rows lack, beyond one per
+    /// byte read: padding costs memory that the file did not pay for (a few
+    /// empty rows under a heading of thousands of columns would take
+    /// gigabytes), so a file can never make the load outgrow it by much.
+    static constexpr uint64_t kPaddingAllowance = uint64_t(1) << 16;
+    /// Counts `cells` of padding for the data set being read; fails the line
+    /// when the padding of the kept data sets and this one passes the bound.
+    void CountPadding(size_t cells);
+    /// Starts counting the padding of a new data set, the previous one's
+    /// forgotten unless it was kept.
+    void BeginDataSetPadding() { m_setPadding = 0; }
+    void KeepDataSetPadding()
+    {
+        m_keptPadding += m_setPadding;
+        m_setPadding = 0;
+    }
+
     /// Line on which the data set being parsed began (0 before the first).
     int DataSetStartLine() const { return m_dataSetStartLine; }
     void SetDataSetStartLine(int line) { m_dataSetStartLine = line; }
@@ -167,6 +205,9 @@ private:
     [[noreturn]] void FailNoField();
     std::string_view ReadRawLine();
     bool Refill();
+    size_t ReadInput(char* buffer, size_t size);
+    void DetectEncoding();
+    bool RefillUtf16();
     void CountBytes(std::string_view raw);
     void KeepSpill(const char* data, size_t size);
     void FlushChecksum();
@@ -175,6 +216,7 @@ private:
     std::string_view NextToken();
     bool LineIsUtf8();
     int CharPosition(int bytePos);
+    void ThrowIfQuiet();
     [[noreturn]] void Throw(int lineNo, int charPos, const wxString& detail);
     [[noreturn]] void FailTyped(const FieldPos* pos, bool empty, const char* kind);
 
@@ -183,6 +225,13 @@ private:
     size_t m_bufPos = 0;
     size_t m_bufEnd = 0;
     std::string m_spill; // a line that crossed a buffer refill
+    // The encoding is told by a byte-order mark at the very start. UTF-16 is
+    // turned into UTF-8 as it is read, so everything past the buffer sees the
+    // text as an instrument writes it (and the end line's checksum matches).
+    bool m_encodingKnown = false;
+    std::unique_ptr<Utf16ToUtf8> m_utf16;
+    std::string m_rawPending; // UTF-16 bytes read while detecting, not decoded yet
+    std::string m_decoded;
     bool m_rawInBuffer = false; // whether the last raw line lies in m_buf
     // A line longer than any the format can hold keeps only its beginning in
     // memory; the rest is still counted and checksummed, then the line fails.
@@ -209,11 +258,16 @@ private:
     bool m_atEnd = false;
     bool m_inputEnded = false;
     uint32_t m_byteCount = 0;
+    uint64_t m_bytesRead = 0;
+    uint64_t m_keptPadding = 0;
+    uint64_t m_setPadding = 0;
     uint32_t m_checksum = 1;
     const char* m_spanBegin = nullptr; // counted bytes not yet in m_checksum
     const char* m_spanEnd = nullptr;
     wxString m_integrityMessage;
     bool m_strict = false;
+    bool m_quiet = false;
+    uint64_t m_quietFailures = 0;
 
     MarkTablePtr m_marks;
     std::map<std::string, uint32_t, std::less<>> m_asciiMarks;

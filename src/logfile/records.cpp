@@ -15,8 +15,8 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool FieldValue::IsNumber() const
 {
-    if (!m_formatted.empty())
-        return !std::isnan(m_number);
+    if (m_parsed)
+        return !std::isnan(m_parsed->number);
     if (m_text.empty())
         return false;
 
@@ -26,8 +26,9 @@ bool FieldValue::IsNumber() const
         const wxScopedCharBuffer ascii = m_text.ToAscii();
         isNumber = ParseNumber(std::string_view(ascii.data(), ascii.length()), v);
     }
+    auto parsed = std::make_shared<Parsed>();
     if (isNumber) {
-        m_number = v;
+        parsed->number = v;
         const wxString stripped = TrimText(m_text);
         const int dot = stripped.Find('.');
         int precision;
@@ -40,15 +41,16 @@ bool FieldValue::IsNumber() const
         char buf[512];
         const int n = std::snprintf(buf, sizeof buf, m_fixed ? "%.*f" : "%.*g", precision, v);
         if (n >= 0 && size_t(n) < sizeof buf)
-            m_formatted = IsAscii(std::string_view(buf, size_t(n)))
-                              ? DecodeBytes(std::string_view(buf, size_t(n)), true)
-                              : wxString(buf, wxConvLibc, size_t(n));
+            parsed->formatted = IsAscii(std::string_view(buf, size_t(n)))
+                                    ? DecodeBytes(std::string_view(buf, size_t(n)), true)
+                                    : wxString(buf, wxConvLibc, size_t(n));
         else
-            m_formatted = wxString::Format(m_fixed ? "%.*f" : "%.*g", precision, v);
+            parsed->formatted = wxString::Format(m_fixed ? "%.*f" : "%.*g", precision, v);
     } else {
-        m_number = kNaN;
-        m_formatted = TrLog(m_text);
+        parsed->number = kNaN;
+        parsed->formatted = TrLog(m_text);
     }
+    m_parsed = std::move(parsed);
     return isNumber;
 }
 
@@ -60,17 +62,16 @@ wxString FieldValue::Display(bool formatText, bool formatNumber) const
         return m_text;
     const bool number = IsNumber();
     if (number)
-        return formatNumber ? m_formatted : m_text;
-    return formatText ? m_formatted : m_text;
+        return formatNumber ? m_parsed->formatted : m_text;
+    return formatText ? m_parsed->formatted : m_text;
 }
 
 const wxString& ParamEntry::DisplayText() const
 {
-    if (!m_displayBuilt) {
-        m_display = value.Display(true, true) + " " + unit.Display(true, true);
-        m_displayBuilt = true;
-    }
-    return m_display;
+    if (!m_display)
+        m_display = std::make_shared<const wxString>(value.Display(true, true) + " " +
+                                                     unit.Display(true, true));
+    return *m_display;
 }
 
 namespace {

@@ -27,15 +27,22 @@ public:
     /// Whether the text is a number; fills the caches on first use.
     bool IsNumber() const;
     /// The cached number after IsNumber(): the value, or NaN.
-    double Number() const { return m_number; }
+    double Number() const { return m_parsed ? m_parsed->number : 0; }
     /// The text to show: numbers re-formatted and texts translated as the flags ask.
     wxString Display(bool formatText, bool formatNumber) const;
 
 private:
+    // Most values of a file are never shown, so what showing one needs is
+    // made on first use and shared by the copies: a file of many small data
+    // sets holds hundreds of values per data set.
+    struct Parsed
+    {
+        double number;
+        wxString formatted;
+    };
     wxString m_text;
     bool m_fixed = false;
-    mutable wxString m_formatted;
-    mutable double m_number = 0;
+    mutable std::shared_ptr<const Parsed> m_parsed;
 };
 
 /// One parameter line: name, value, unit.
@@ -58,8 +65,7 @@ public:
     bool operator!=(const ParamEntry& other) const { return !(*this == other); }
 
 private:
-    mutable wxString m_display;
-    mutable bool m_displayBuilt = false;
+    mutable std::shared_ptr<const wxString> m_display; // made on first use
 };
 
 struct HeaderRec

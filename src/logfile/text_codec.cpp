@@ -178,3 +178,74 @@ wxString TrimText(const wxString& text)
         --e;
     return text.substr(b, e - b);
 }
+
+namespace {
+
+void AppendCodePoint(uint32_t cp, std::string& out)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+} // namespace
+
+void Utf16ToUtf8::Unit(uint32_t unit, std::string& out)
+{
+    if (m_high) {
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            AppendCodePoint(0x10000 + ((m_high - 0xD800) << 10) + (unit - 0xDC00), out);
+            m_high = 0;
+            return;
+        }
+        AppendCodePoint(kReplacement, out);
+        m_high = 0;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF)
+        m_high = unit;
+    else if (unit >= 0xDC00 && unit <= 0xDFFF)
+        AppendCodePoint(kReplacement, out);
+    else
+        AppendCodePoint(unit, out);
+}
+
+void Utf16ToUtf8::Feed(const char* bytes, size_t size, std::string& out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* end = p + size;
+    if (m_hasOdd && p < end) {
+        const unsigned char second = *p++;
+        m_hasOdd = false;
+        Unit(m_bigEndian ? (uint32_t(m_odd) << 8 | second) : (uint32_t(second) << 8 | m_odd), out);
+    }
+    for (; end - p >= 2; p += 2)
+        Unit(m_bigEndian ? (uint32_t(p[0]) << 8 | p[1]) : (uint32_t(p[1]) << 8 | p[0]), out);
+    if (p < end) {
+        m_odd = *p;
+        m_hasOdd = true;
+    }
+}
+
+void Utf16ToUtf8::Finish(std::string& out)
+{
+    if (m_high)
+        AppendCodePoint(kReplacement, out);
+    if (m_hasOdd)
+        AppendCodePoint(kReplacement, out);
+    m_high = 0;
+    m_hasOdd = false;
+}

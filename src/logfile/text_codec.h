@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,28 @@ size_t CharCount(std::string_view bytes, size_t byteCount, bool utf8);
 /// has none (a lone surrogate), which is then left out.
 bool AppendUtf8(std::string& out, const wxString& text);
 std::string ToUtf8(const wxString& text);
+
+/// Turns UTF-16 text, fed in pieces of any size, into UTF-8. A unit or a
+/// surrogate pair cut by the end of a piece waits for the next one; a
+/// surrogate without its partner becomes U+FFFD, so nothing is dropped unseen.
+class Utf16ToUtf8
+{
+public:
+    explicit Utf16ToUtf8(bool bigEndian) : m_bigEndian(bigEndian) {}
+
+    /// Appends the UTF-8 form of the bytes to `out`.
+    void Feed(const char* bytes, size_t size, std::string& out);
+    /// Appends what is still waiting at the end of the input.
+    void Finish(std::string& out);
+
+private:
+    void Unit(uint32_t unit, std::string& out);
+
+    bool m_bigEndian;
+    bool m_hasOdd = false;
+    unsigned char m_odd = 0;
+    uint32_t m_high = 0; // a high surrogate waiting for its low half; 0 for none
+};
 
 /// The blank characters that the reader trims: blank, tab, CR, LF, VT, FF.
 inline bool IsTrimSpace(char c)

@@ -584,3 +584,67 @@ TEST(LogReader, MarkTableStartsWithTheStatusMarks)
 }
 
 } // namespace
+
+// The UTF-16 form of UTF-8 text, after a byte-order mark.
+static std::string Utf16(const std::string& utf8, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    auto unit = [&](uint32_t u) {
+        const char hi = char(u >> 8), lo = char(u & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    for (wxUniChar c : wxString::FromUTF8(utf8.data(), utf8.size())) {
+        const uint32_t cp = c.GetValue();
+        if (cp >= 0x10000) {
+            unit(0xD800 + ((cp - 0x10000) >> 10));
+            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            unit(cp);
+        }
+    }
+    return out;
+}
+
+TEST(LogReader, ReadsFilesWithAByteOrderMark)
+{
+    // A non-ASCII fluid (a character outside the basic plane too), and a
+    // line longer than the read buffer so that decoding crosses refills.
+    std::string counted = Replace(kExample, "FLUID, Water,", "FLUID, Wa\xC3\x9F" "er \xF0\x9F\x92\xA7,");
+    counted = Replace(counted, "UNITS, m3/h,\n", "UNITS, m3/h,\nNOTE, " + std::string(9000, 'n') + ",\n");
+    const std::string plain = WithEnd(counted, "\r\n");
+    const struct
+    {
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"\xEF\xBB\xBF" + plain, "UTF-8 mark"},
+        {Utf16(plain, false), "UTF-16 little-endian"},
+        {Utf16(plain, true), "UTF-16 big-endian"},
+    };
+    for (const auto& c : cases) {
+        const ParseOutcome out = ParseText(c.bytes);
+        EXPECT_TRUE(out.errors.empty()) << c.why << ": " << (out.errors.empty() ? "" : out.errors[0]);
+        // Count and checksum are those of the text as the instrument wrote it.
+        EXPECT_EQ(out.integrity, "") << c.why;
+        ASSERT_EQ(out.list.size(), 1u) << c.why;
+        EXPECT_EQ(out.list[0].second->param->fluid.value.Text(), wxString(L"Wa\u00DFer \U0001F4A7")) << c.why;
+        EXPECT_EQ(out.list[0].second->data->rows, 2u) << c.why;
+    }
+}
+
+TEST(LogReader, Utf16DecodesPiecesOfAnySize)
+{
+    // "A", U+1F4A7 as a pair, a lone low surrogate, "B", then a high
+    // surrogate and an odd byte cut off by the end of the input.
+    const std::string le("A\0\x3D\xD8\xA7\xDC\x00\xDC" "B\0\x3D\xD8" "C", 13);
+    const std::string expected = "A\xF0\x9F\x92\xA7\xEF\xBF\xBD" "B\xEF\xBF\xBD\xEF\xBF\xBD";
+    for (size_t piece : {1u, 2u, 3u, 13u}) {
+        Utf16ToUtf8 decoder(false);
+        std::string out;
+        for (size_t i = 0; i < le.size(); i += piece)
+            decoder.Feed(le.data() + i, std::min(piece, le.size() - i), out);
+        decoder.Finish(out);
+        EXPECT_EQ(out, expected) << piece;
+    }
+}
