@@ -5,7 +5,7 @@
 #include "config_keys.h"
 #include "detail_book.h"
 #include "doc_tree_data.h"
-#include "download_dlg.h"
+#include "document_download.h"
 #include "dravdata_view.h"
 #include "file_drop_target.h"
 #include "frame_commands.h"
@@ -113,7 +113,7 @@ MainFrame::MainFrame(wxDocManager* manager)
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDlg(this, kOptionsSerialPage); },
         CommandId("cmd_options_serial"));
-    Bind(wxEVT_MENU, [](wxCommandEvent&) { DownloadDlg::Run(); }, wxID_DOWN);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { RunDocumentDownload(); }, wxID_DOWN);
     m_terminal = std::make_unique<TerminalLauncher>(*this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_terminal->Launch(); }, CommandId("cmd_terminal"));
     for (const char* name : {"cmd_show_toolbar", "cmd_show_doctree"}) {
