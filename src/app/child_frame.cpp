@@ -2,6 +2,7 @@
 
 #include "about_dlg.h"
 #include "app_icons.h"
+#include "command_ids.h"
 #include "config_keys.h"
 #include "detail_book.h"
 #include "frame_commands.h"
@@ -53,12 +54,12 @@ ChildFrame::ChildFrame(wxDocument* doc, wxView* view) : m_doc(doc), m_view(view)
                 manager->ProcessEvent(e);
         }, id);
     }
-    for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"}) {
-        Bind(wxEVT_MENU, &ChildFrame::OnPreviewToggle, this, XRCID(name));
-        Bind(wxEVT_UPDATE_UI, &ChildFrame::OnUpdatePreview, this, XRCID(name));
+    for (const char* name : {cmd::PreviewParam, cmd::PreviewTable, cmd::PreviewGraph}) {
+        Bind(wxEVT_MENU, &ChildFrame::OnPreviewToggle, this, cmd::Id(name));
+        Bind(wxEVT_UPDATE_UI, &ChildFrame::OnUpdatePreview, this, cmd::Id(name));
     }
-    Bind(wxEVT_MENU, &ChildFrame::OnPreviewAll, this, XRCID("cmd_preview_all"));
-    Bind(wxEVT_UPDATE_UI, &ChildFrame::OnUpdatePreview, this, XRCID("cmd_preview_all"));
+    Bind(wxEVT_MENU, &ChildFrame::OnPreviewAll, this, cmd::Id(cmd::PreviewAll));
+    Bind(wxEVT_UPDATE_UI, &ChildFrame::OnUpdatePreview, this, cmd::Id(cmd::PreviewAll));
     m_book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &ChildFrame::OnPageClosed, this);
 }
 
@@ -110,9 +111,9 @@ void ChildFrame::OnSize(wxSizeEvent& event)
 void ChildFrame::OnPreviewToggle(wxCommandEvent& event)
 {
     const int id = event.GetId();
-    if (id == XRCID("cmd_preview_param"))
+    if (id == cmd::Id(cmd::PreviewParam))
         m_book->ShowParameterPage(event.IsChecked());
-    else if (id == XRCID("cmd_preview_table"))
+    else if (id == cmd::Id(cmd::PreviewTable))
         m_book->ShowMeasurementPage(event.IsChecked());
     else
         m_book->ShowGraphPage(event.IsChecked());
@@ -127,11 +128,11 @@ void ChildFrame::OnUpdatePreview(wxUpdateUIEvent& event)
 {
     const int id = event.GetId();
     const DetailCaptions& captions = Captions();
-    if (id == XRCID("cmd_preview_param"))
+    if (id == cmd::Id(cmd::PreviewParam))
         event.Check(m_book->KeyWindowByCaption(captions.parameters) != nullptr);
-    else if (id == XRCID("cmd_preview_table"))
+    else if (id == cmd::Id(cmd::PreviewTable))
         event.Check(m_book->KeyWindowByCaption(captions.measurements) != nullptr);
-    else if (id == XRCID("cmd_preview_graph"))
+    else if (id == cmd::Id(cmd::PreviewGraph))
         event.Check(m_book->KeyWindowByCaption(captions.graph) != nullptr);
     else
         event.Enable(!m_book->AllPagesShown());

@@ -2,6 +2,7 @@
 
 #include "about_dlg.h"
 #include "app_icons.h"
+#include "command_ids.h"
 #include "config_keys.h"
 #include "detail_book.h"
 #include "doc_tree_data.h"
@@ -29,11 +30,6 @@
 #include <wx/xrc/xmlres.h>
 
 namespace {
-
-int CommandId(const char* name)
-{
-    return wxXmlResource::GetXRCID(name);
-}
 
 // The pane captions, looked up in the user's language whenever they are set.
 // The tool bar is called as the View menu item that shows it (without its
@@ -112,21 +108,21 @@ MainFrame::MainFrame(wxDocManager* manager)
         wxID_PREFERENCES);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDlg(this, kOptionsSerialPage); },
-        CommandId("cmd_options_serial"));
+        cmd::Id(cmd::OptionsSerial));
     Bind(wxEVT_MENU, [](wxCommandEvent&) { RunDocumentDownload(); }, wxID_DOWN);
     m_terminal = std::make_unique<TerminalLauncher>(*this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_terminal->Launch(); }, CommandId("cmd_terminal"));
-    for (const char* name : {"cmd_show_toolbar", "cmd_show_doctree"}) {
-        Bind(wxEVT_MENU, &MainFrame::OnShowPane, this, CommandId(name));
-        Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateShowPane, this, CommandId(name));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_terminal->Launch(); }, cmd::Id(cmd::Terminal));
+    for (const char* name : {cmd::ShowToolbar, cmd::ShowDocTree}) {
+        Bind(wxEVT_MENU, &MainFrame::OnShowPane, this, cmd::Id(name));
+        Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateShowPane, this, cmd::Id(name));
     }
-    for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"}) {
-        Bind(wxEVT_MENU, &MainFrame::OnPreviewToggle, this, CommandId(name));
-        Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdatePreview, this, CommandId(name));
+    for (const char* name : {cmd::PreviewParam, cmd::PreviewTable, cmd::PreviewGraph}) {
+        Bind(wxEVT_MENU, &MainFrame::OnPreviewToggle, this, cmd::Id(name));
+        Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdatePreview, this, cmd::Id(name));
     }
-    Bind(wxEVT_MENU, &MainFrame::OnPreviewAll, this, CommandId("cmd_preview_all"));
-    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdatePreview, this, CommandId("cmd_preview_all"));
-    Bind(wxEVT_MENU, &MainFrame::OnRestoreLayout, this, CommandId("cmd_restore_layout"));
+    Bind(wxEVT_MENU, &MainFrame::OnPreviewAll, this, cmd::Id(cmd::PreviewAll));
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdatePreview, this, cmd::Id(cmd::PreviewAll));
+    Bind(wxEVT_MENU, &MainFrame::OnRestoreLayout, this, cmd::Id(cmd::RestoreLayout));
     for (const int id : {int(wxID_COPY), int(wxID_SELECTALL)}) {
         Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ForwardToKeyWindow(m_book, e); }, id);
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { ForwardUpdateToKeyWindow(m_book, e); }, id);
@@ -263,14 +259,14 @@ void MainFrame::OnPageClosed(wxEvent& event)
 
 void MainFrame::OnShowPane(wxCommandEvent& event)
 {
-    const char* pane = event.GetId() == CommandId("cmd_show_toolbar") ? "tb" : "doctree";
+    const char* pane = event.GetId() == cmd::Id(cmd::ShowToolbar) ? "tb" : "doctree";
     m_aui.GetPane(pane).Show(event.IsChecked());
     m_aui.Update();
 }
 
 void MainFrame::OnUpdateShowPane(wxUpdateUIEvent& event)
 {
-    const char* pane = event.GetId() == CommandId("cmd_show_toolbar") ? "tb" : "doctree";
+    const char* pane = event.GetId() == cmd::Id(cmd::ShowToolbar) ? "tb" : "doctree";
     const wxAuiPaneInfo& info = m_aui.GetPane(pane);
     event.Check(info.IsOk() && info.IsShown());
 }
@@ -279,9 +275,9 @@ void MainFrame::OnPreviewToggle(wxCommandEvent& event)
 {
     const int id = event.GetId();
     const bool show = event.IsChecked();
-    if (id == CommandId("cmd_preview_param"))
+    if (id == cmd::Id(cmd::PreviewParam))
         m_book->ShowParameterPage(show);
-    else if (id == CommandId("cmd_preview_table"))
+    else if (id == cmd::Id(cmd::PreviewTable))
         m_book->ShowMeasurementPage(show);
     else
         m_book->ShowGraphPage(show);
@@ -304,11 +300,11 @@ void MainFrame::OnUpdatePreview(wxUpdateUIEvent& event)
 {
     const int id = event.GetId();
     const DetailCaptions& captions = Captions();
-    if (id == CommandId("cmd_preview_param"))
+    if (id == cmd::Id(cmd::PreviewParam))
         event.Check(m_book->KeyWindowByCaption(captions.parameters) != nullptr);
-    else if (id == CommandId("cmd_preview_table"))
+    else if (id == cmd::Id(cmd::PreviewTable))
         event.Check(m_book->KeyWindowByCaption(captions.measurements) != nullptr);
-    else if (id == CommandId("cmd_preview_graph"))
+    else if (id == cmd::Id(cmd::PreviewGraph))
         event.Check(m_book->KeyWindowByCaption(captions.graph) != nullptr);
     else
         event.Enable(!m_book->AllPagesShown());

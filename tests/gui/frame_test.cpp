@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "child_frame.h"
+#include "command_ids.h"
 #include "config_keys.h"
 #include "doc_manager.h"
 #include "detail_book.h"
@@ -18,7 +19,7 @@ namespace {
 
 void SendCommand(wxWindow* frame, const char* name, int checked = -1)
 {
-    wxCommandEvent event(wxEVT_MENU, XRCID(name));
+    wxCommandEvent event(wxEVT_MENU, cmd::Id(name));
     if (checked >= 0)
         event.SetInt(checked);
     event.SetEventObject(frame);
@@ -53,7 +54,7 @@ TEST(FrameGeometry, InitialSizeAndKeepingOnDisplay)
 TEST_F(ShellTest, LayoutIsStoredAndRestoredOnlyWithItsVersion)
 {
     ASSERT_TRUE(Start());
-    SendCommand(App().Frame(), "cmd_show_doctree", 0);
+    SendCommand(App().Frame(), cmd::ShowDocTree, 0);
     EXPECT_FALSE(PaneShown(App().Frame(), "doctree"));
     Stop();
     EXPECT_EQ(cfg::perspective_ver.Read(), "v1.0");
@@ -63,7 +64,7 @@ TEST_F(ShellTest, LayoutIsStoredAndRestoredOnlyWithItsVersion)
     ASSERT_TRUE(Start());
     EXPECT_FALSE(PaneShown(App().Frame(), "doctree"));
     // Restoring the layout returns to the one built in code.
-    SendCommand(App().Frame(), "cmd_restore_layout");
+    SendCommand(App().Frame(), cmd::RestoreLayout);
     EXPECT_TRUE(PaneShown(App().Frame(), "doctree"));
     Stop();
 
@@ -79,12 +80,12 @@ TEST_F(ShellTest, DetailPagesFollowTheirTogglesAndThePane)
     ASSERT_TRUE(Start());
     MainFrame* frame = App().Frame();
     DetailBook* book = frame->Book();
-    for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"})
+    for (const char* name : {cmd::PreviewParam, cmd::PreviewTable, cmd::PreviewGraph})
         SendCommand(frame, name, 0);
     EXPECT_EQ(book->GetPageCount(), 0u);
     EXPECT_FALSE(PaneShown(frame, "detail"));
 
-    SendCommand(frame, "cmd_preview_table", 1);
+    SendCommand(frame, cmd::PreviewTable, 1);
     EXPECT_TRUE(PaneShown(frame, "detail"));
     EXPECT_EQ(book->GetPageCount(), 1u);
     EXPECT_NE(book->MeasurementGrid(), nullptr);
