@@ -5,6 +5,7 @@
 #include "command_ids.h"
 #include "config_keys.h"
 #include "detail_book.h"
+#include "detail_commands.h"
 #include "doc_tree_data.h"
 #include "document_download.h"
 #include "dravdata_view.h"
@@ -65,9 +66,14 @@ MainFrame::MainFrame(wxDocManager* manager)
     AddPanes();
 
     m_book = new DetailBook(this);
-    m_book->SetStatusTextSink([this](const wxString& text) {
-        if (GetStatusBar() && GetStatusBar()->GetFieldsCount() > 1)
-            SetStatusText(text, 1);
+    // The pane follows its pages: shown with them, hidden with the last.
+    BindDetailCommands(*this, *m_book, [this](bool shown) {
+        wxAuiPaneInfo& pane = m_aui.GetPane("detail");
+        if (shown)
+            pane.Show();
+        else if (m_book->GetPageCount() == 0)
+            pane.Hide();
+        m_aui.Update();
     });
     ApplyDetailSettings();
 
@@ -116,17 +122,7 @@ MainFrame::MainFrame(wxDocManager* manager)
         Bind(wxEVT_MENU, &MainFrame::OnShowPane, this, cmd::Id(name));
         Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateShowPane, this, cmd::Id(name));
     }
-    for (const char* name : {cmd::PreviewParam, cmd::PreviewTable, cmd::PreviewGraph}) {
-        Bind(wxEVT_MENU, &MainFrame::OnPreviewToggle, this, cmd::Id(name));
-        Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdatePreview, this, cmd::Id(name));
-    }
-    Bind(wxEVT_MENU, &MainFrame::OnPreviewAll, this, cmd::Id(cmd::PreviewAll));
-    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdatePreview, this, cmd::Id(cmd::PreviewAll));
     Bind(wxEVT_MENU, &MainFrame::OnRestoreLayout, this, cmd::Id(cmd::RestoreLayout));
-    for (const int id : {int(wxID_COPY), int(wxID_SELECTALL)}) {
-        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ForwardToKeyWindow(m_book, e); }, id);
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { ForwardUpdateToKeyWindow(m_book, e); }, id);
-    }
 }
 
 MainFrame::~MainFrame()
@@ -269,45 +265,6 @@ void MainFrame::OnUpdateShowPane(wxUpdateUIEvent& event)
     const char* pane = event.GetId() == cmd::Id(cmd::ShowToolbar) ? "tb" : "doctree";
     const wxAuiPaneInfo& info = m_aui.GetPane(pane);
     event.Check(info.IsOk() && info.IsShown());
-}
-
-void MainFrame::OnPreviewToggle(wxCommandEvent& event)
-{
-    const int id = event.GetId();
-    const bool show = event.IsChecked();
-    if (id == cmd::Id(cmd::PreviewParam))
-        m_book->ShowParameterPage(show);
-    else if (id == cmd::Id(cmd::PreviewTable))
-        m_book->ShowMeasurementPage(show);
-    else
-        m_book->ShowGraphPage(show);
-    wxAuiPaneInfo& pane = m_aui.GetPane("detail");
-    if (show)
-        pane.Show();
-    else if (m_book->GetPageCount() == 0)
-        pane.Hide();
-    m_aui.Update();
-}
-
-void MainFrame::OnPreviewAll(wxCommandEvent&)
-{
-    m_book->ShowAllPages();
-    m_aui.GetPane("detail").Show();
-    m_aui.Update();
-}
-
-void MainFrame::OnUpdatePreview(wxUpdateUIEvent& event)
-{
-    const int id = event.GetId();
-    const DetailCaptions& captions = Captions();
-    if (id == cmd::Id(cmd::PreviewParam))
-        event.Check(m_book->KeyWindowByCaption(captions.parameters) != nullptr);
-    else if (id == cmd::Id(cmd::PreviewTable))
-        event.Check(m_book->KeyWindowByCaption(captions.measurements) != nullptr);
-    else if (id == cmd::Id(cmd::PreviewGraph))
-        event.Check(m_book->KeyWindowByCaption(captions.graph) != nullptr);
-    else
-        event.Enable(!m_book->AllPagesShown());
 }
 
 void MainFrame::OnRestoreLayout(wxCommandEvent&)
