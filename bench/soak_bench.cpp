@@ -14,6 +14,7 @@
 // unless --strict: then 1 when memory grows by more than 10 %; 2 when the
 // program does not start or a file does not open.
 
+#include "command_ids.h"
 #include "doc_manager.h"
 #include "dravdata_app.h"
 #include "main_frame.h"
@@ -24,7 +25,6 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/utils.h>
-#include <wx/xrc/xmlres.h>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
             Pump();
             // Windows spread evenly over the files, the first file included.
             if (windowsOpened < windows && int64_t(i) * windows / files == windowsOpened) {
-                wxCommandEvent open(wxEVT_MENU, XRCID("cmd_open"));
+                wxCommandEvent open(wxEVT_MENU, cmd::Id(cmd::Open));
                 App().Frame()->GetEventHandler()->ProcessEvent(open);
                 Pump();
                 ++windowsOpened;

@@ -4,6 +4,7 @@
 #include "app_icons.h"
 #include "config_keys.h"
 #include "detail_book.h"
+#include "detail_commands.h"
 #include "frame_commands.h"
 #include "frame_events.h"
 #include "frame_geometry.h"
@@ -24,10 +25,7 @@ ChildFrame::ChildFrame(wxDocument* doc, wxView* view) : m_doc(doc), m_view(view)
     SetIcons(AppIcons());
 
     m_book = new DetailBook(this);
-    m_book->SetStatusTextSink([this](const wxString& text) {
-        if (GetStatusBar() && GetStatusBar()->GetFieldsCount() > 1)
-            SetStatusText(text, 1);
-    });
+    BindDetailCommands(*this, *m_book);
 
     PlaceFrame(this, InitialFrameSize(width, height, wxGetClientDisplayRect()));
 
@@ -38,10 +36,6 @@ ChildFrame::ChildFrame(wxDocument* doc, wxView* view) : m_doc(doc), m_view(view)
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) { HandleHelpKey(this, e); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { AboutDlg::Show(this); }, wxID_ABOUT);
-    for (const int id : {int(wxID_COPY), int(wxID_SELECTALL)}) {
-        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ForwardToKeyWindow(m_book, e); }, id);
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { ForwardUpdateToKeyWindow(m_book, e); }, id);
-    }
     // Printing belongs to the document manager.
     for (const int id : {int(wxID_PRINT), int(wxID_PREVIEW)}) {
         Bind(wxEVT_MENU, [](wxCommandEvent& e) {
@@ -53,12 +47,6 @@ ChildFrame::ChildFrame(wxDocument* doc, wxView* view) : m_doc(doc), m_view(view)
                 manager->ProcessEvent(e);
         }, id);
     }
-    for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"}) {
-        Bind(wxEVT_MENU, &ChildFrame::OnPreviewToggle, this, XRCID(name));
-        Bind(wxEVT_UPDATE_UI, &ChildFrame::OnUpdatePreview, this, XRCID(name));
-    }
-    Bind(wxEVT_MENU, &ChildFrame::OnPreviewAll, this, XRCID("cmd_preview_all"));
-    Bind(wxEVT_UPDATE_UI, &ChildFrame::OnUpdatePreview, this, XRCID("cmd_preview_all"));
     m_book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &ChildFrame::OnPageClosed, this);
 }
 
@@ -105,36 +93,6 @@ void ChildFrame::OnSize(wxSizeEvent& event)
     cfg::child_width.Write(size.x);
     cfg::child_height.Write(size.y);
     event.Skip();
-}
-
-void ChildFrame::OnPreviewToggle(wxCommandEvent& event)
-{
-    const int id = event.GetId();
-    if (id == XRCID("cmd_preview_param"))
-        m_book->ShowParameterPage(event.IsChecked());
-    else if (id == XRCID("cmd_preview_table"))
-        m_book->ShowMeasurementPage(event.IsChecked());
-    else
-        m_book->ShowGraphPage(event.IsChecked());
-}
-
-void ChildFrame::OnPreviewAll(wxCommandEvent&)
-{
-    m_book->ShowAllPages();
-}
-
-void ChildFrame::OnUpdatePreview(wxUpdateUIEvent& event)
-{
-    const int id = event.GetId();
-    const DetailCaptions& captions = Captions();
-    if (id == XRCID("cmd_preview_param"))
-        event.Check(m_book->KeyWindowByCaption(captions.parameters) != nullptr);
-    else if (id == XRCID("cmd_preview_table"))
-        event.Check(m_book->KeyWindowByCaption(captions.measurements) != nullptr);
-    else if (id == XRCID("cmd_preview_graph"))
-        event.Check(m_book->KeyWindowByCaption(captions.graph) != nullptr);
-    else
-        event.Enable(!m_book->AllPagesShown());
 }
 
 void ChildFrame::OnPageClosed(wxEvent& event)

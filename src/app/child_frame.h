@@ -25,9 +25,6 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnActivate(wxActivateEvent& event);
     void OnSize(wxSizeEvent& event);
-    void OnPreviewToggle(wxCommandEvent& event);
-    void OnPreviewAll(wxCommandEvent& event);
-    void OnUpdatePreview(wxUpdateUIEvent& event);
     void OnPageClosed(wxEvent& event);
 
     DetailBook* m_book = nullptr;

@@ -1,18 +1,18 @@
 #include "help_app.h"
 
+#include "command_ids.h"
 #include "help_pages.h"
 #include "help_provider.h"
 
 #include <wx/cshelp.h>
 #include <wx/html/helpctrl.h>
 #include <wx/menu.h>
-#include <wx/xrc/xmlres.h>
 
 HelpEnabledApp::HelpEnabledApp()
 {
     Bind(wxEVT_MENU, &HelpEnabledApp::OnHelpContents, this, wxID_HELP_CONTENTS);
-    for (int i = 1; i <= 9; ++i)
-        Bind(wxEVT_MENU, &HelpEnabledApp::OnHelpTopic, this, wxXmlResource::GetXRCID(wxString::Format("cmd_help%d", i)));
+    for (int i = 1; i <= cmd::HelpTopicCount; ++i)
+        Bind(wxEVT_MENU, &HelpEnabledApp::OnHelpTopic, this, cmd::HelpTopicId(i));
     Bind(wxEVT_HELP, &HelpEnabledApp::OnHelp, this);
 }
 

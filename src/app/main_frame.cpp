@@ -2,10 +2,12 @@
 
 #include "about_dlg.h"
 #include "app_icons.h"
+#include "command_ids.h"
 #include "config_keys.h"
 #include "detail_book.h"
+#include "detail_commands.h"
 #include "doc_tree_data.h"
-#include "download_dlg.h"
+#include "document_download.h"
 #include "dravdata_view.h"
 #include "file_drop_target.h"
 #include "frame_commands.h"
@@ -29,11 +31,6 @@
 #include <wx/xrc/xmlres.h>
 
 namespace {
-
-int CommandId(const char* name)
-{
-    return wxXmlResource::GetXRCID(name);
-}
 
 // The pane captions, looked up in the user's language whenever they are set.
 // The tool bar is called as the View menu item that shows it (without its
@@ -69,9 +66,14 @@ MainFrame::MainFrame(wxDocManager* manager)
     AddPanes();
 
     m_book = new DetailBook(this);
-    m_book->SetStatusTextSink([this](const wxString& text) {
-        if (GetStatusBar() && GetStatusBar()->GetFieldsCount() > 1)
-            SetStatusText(text, 1);
+    // The pane follows its pages: shown with them, hidden with the last.
+    BindDetailCommands(*this, *m_book, [this](bool shown) {
+        wxAuiPaneInfo& pane = m_aui.GetPane("detail");
+        if (shown)
+            pane.Show();
+        else if (m_book->GetPageCount() == 0)
+            pane.Hide();
+        m_aui.Update();
     });
     ApplyDetailSettings();
 
@@ -112,25 +114,15 @@ MainFrame::MainFrame(wxDocManager* manager)
         wxID_PREFERENCES);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDlg(this, kOptionsSerialPage); },
-        CommandId("cmd_options_serial"));
-    Bind(wxEVT_MENU, [](wxCommandEvent&) { DownloadDlg::Run(); }, wxID_DOWN);
+        cmd::Id(cmd::OptionsSerial));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { RunDocumentDownload(); }, wxID_DOWN);
     m_terminal = std::make_unique<TerminalLauncher>(*this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_terminal->Launch(); }, CommandId("cmd_terminal"));
-    for (const char* name : {"cmd_show_toolbar", "cmd_show_doctree"}) {
-        Bind(wxEVT_MENU, &MainFrame::OnShowPane, this, CommandId(name));
-        Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateShowPane, this, CommandId(name));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_terminal->Launch(); }, cmd::Id(cmd::Terminal));
+    for (const char* name : {cmd::ShowToolbar, cmd::ShowDocTree}) {
+        Bind(wxEVT_MENU, &MainFrame::OnShowPane, this, cmd::Id(name));
+        Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateShowPane, this, cmd::Id(name));
     }
-    for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"}) {
-        Bind(wxEVT_MENU, &MainFrame::OnPreviewToggle, this, CommandId(name));
-        Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdatePreview, this, CommandId(name));
-    }
-    Bind(wxEVT_MENU, &MainFrame::OnPreviewAll, this, CommandId("cmd_preview_all"));
-    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdatePreview, this, CommandId("cmd_preview_all"));
-    Bind(wxEVT_MENU, &MainFrame::OnRestoreLayout, this, CommandId("cmd_restore_layout"));
-    for (const int id : {int(wxID_COPY), int(wxID_SELECTALL)}) {
-        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ForwardToKeyWindow(m_book, e); }, id);
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { ForwardUpdateToKeyWindow(m_book, e); }, id);
-    }
+    Bind(wxEVT_MENU, &MainFrame::OnRestoreLayout, this, cmd::Id(cmd::RestoreLayout));
 }
 
 MainFrame::~MainFrame()
@@ -263,55 +255,16 @@ void MainFrame::OnPageClosed(wxEvent& event)
 
 void MainFrame::OnShowPane(wxCommandEvent& event)
 {
-    const char* pane = event.GetId() == CommandId("cmd_show_toolbar") ? "tb" : "doctree";
+    const char* pane = event.GetId() == cmd::Id(cmd::ShowToolbar) ? "tb" : "doctree";
     m_aui.GetPane(pane).Show(event.IsChecked());
     m_aui.Update();
 }
 
 void MainFrame::OnUpdateShowPane(wxUpdateUIEvent& event)
 {
-    const char* pane = event.GetId() == CommandId("cmd_show_toolbar") ? "tb" : "doctree";
+    const char* pane = event.GetId() == cmd::Id(cmd::ShowToolbar) ? "tb" : "doctree";
     const wxAuiPaneInfo& info = m_aui.GetPane(pane);
     event.Check(info.IsOk() && info.IsShown());
-}
-
-void MainFrame::OnPreviewToggle(wxCommandEvent& event)
-{
-    const int id = event.GetId();
-    const bool show = event.IsChecked();
-    if (id == CommandId("cmd_preview_param"))
-        m_book->ShowParameterPage(show);
-    else if (id == CommandId("cmd_preview_table"))
-        m_book->ShowMeasurementPage(show);
-    else
-        m_book->ShowGraphPage(show);
-    wxAuiPaneInfo& pane = m_aui.GetPane("detail");
-    if (show)
-        pane.Show();
-    else if (m_book->GetPageCount() == 0)
-        pane.Hide();
-    m_aui.Update();
-}
-
-void MainFrame::OnPreviewAll(wxCommandEvent&)
-{
-    m_book->ShowAllPages();
-    m_aui.GetPane("detail").Show();
-    m_aui.Update();
-}
-
-void MainFrame::OnUpdatePreview(wxUpdateUIEvent& event)
-{
-    const int id = event.GetId();
-    const DetailCaptions& captions = Captions();
-    if (id == CommandId("cmd_preview_param"))
-        event.Check(m_book->KeyWindowByCaption(captions.parameters) != nullptr);
-    else if (id == CommandId("cmd_preview_table"))
-        event.Check(m_book->KeyWindowByCaption(captions.measurements) != nullptr);
-    else if (id == CommandId("cmd_preview_graph"))
-        event.Check(m_book->KeyWindowByCaption(captions.graph) != nullptr);
-    else
-        event.Enable(!m_book->AllPagesShown());
 }
 
 void MainFrame::OnRestoreLayout(wxCommandEvent&)

@@ -39,9 +39,6 @@ private:
     void OnPageClosed(wxEvent& event);
     void OnShowPane(wxCommandEvent& event);
     void OnUpdateShowPane(wxUpdateUIEvent& event);
-    void OnPreviewToggle(wxCommandEvent& event);
-    void OnPreviewAll(wxCommandEvent& event);
-    void OnUpdatePreview(wxUpdateUIEvent& event);
     void OnRestoreLayout(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
 

@@ -1,9 +1,7 @@
 #include "download_dlg.h"
 
-#include "doc_manager.h"
 #include "download_session.h"
 #include "install_settings.h"
-#include "main_window.h"
 #include "serial_config.h"
 #include "serial_line_settings.h"
 #include "translate.h"
@@ -37,15 +35,6 @@ wxString AskForDestination(wxWindow* parent, const DownloadDlg::DestinationReque
                           request.wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, parent);
 }
 
-// The dialog has no parent, so closing the main window does not close it;
-// a download that outlived the window would keep the program running and
-// have nowhere to show its document.
-bool MainWindowGone()
-{
-    const wxFrame* main = MainWindow();
-    return !main || main->IsBeingDeleted();
-}
-
 /// A gauge counts in int; larger sizes are scaled down to fit.
 int GaugeUnits(uint64_t value, uint64_t total)
 {
@@ -57,7 +46,7 @@ int GaugeUnits(uint64_t value, uint64_t total)
 
 } // namespace
 
-void DownloadDlg::Run()
+void DownloadDlg::Run(Hooks hooks)
 {
     if (g_instance) {
         g_instance->Show();
@@ -66,7 +55,7 @@ void DownloadDlg::Run()
     }
     // Without a parent, so that the main window stays usable meanwhile; the
     // toolkit owns the window and deletes it after Destroy().
-    auto* dialog = new DownloadDlg();
+    auto* dialog = new DownloadDlg(std::move(hooks));
     if (!dialog->m_loaded) {
         dialog->Destroy();
         return;
@@ -94,7 +83,8 @@ wxString DownloadDlg::FreeDefaultName(const wxString& folder, const wxString& ex
     }
 }
 
-DownloadDlg::DownloadDlg() : m_timer(this), m_session(std::make_unique<DownloadSession>())
+DownloadDlg::DownloadDlg(Hooks hooks)
+    : m_hooks(std::move(hooks)), m_timer(this), m_session(std::make_unique<DownloadSession>())
 {
     g_instance = this;
     m_loaded = wxXmlResource::Get()->LoadDialog(this, nullptr, "dlg_download");
@@ -172,41 +162,14 @@ void DownloadDlg::ShowSource(const wxString& text)
 DownloadDlg::DestinationRequest DownloadDlg::MakeDestinationRequest() const
 {
     DestinationRequest request;
-    wxDocManager* manager = DocManager::Get();
-    if (manager) {
-        for (wxList::compatibility_iterator node = manager->GetTemplates().GetFirst(); node;
-             node = node->GetNext()) {
-            const auto* docTemplate = static_cast<const wxDocTemplate*>(node->GetData());
-            if (!request.wildcard.empty())
-                request.wildcard += "|";
-            request.wildcard += docTemplate->GetDescription() + " (" +
-                                docTemplate->GetFileFilter() + ") |" + docTemplate->GetFileFilter();
-            if (request.extension.empty())
-                request.extension = docTemplate->GetDefaultExtension();
-        }
-        request.folder = manager->GetLastDirectory();
-    }
+    if (m_hooks.describeDestination)
+        m_hooks.describeDestination(request);
     if (request.extension.empty())
         request.extension = LogFileExt();
     if (!request.folder.empty() && !wxFileName::IsPathSeparator(request.folder.Last()))
         request.folder += wxFileName::GetPathSeparator();
     request.name = FreeDefaultName(request.folder, request.extension);
     return request;
-}
-
-bool DownloadDlg::CloseOpenDocument(const wxString& path)
-{
-    wxDocManager* manager = DocManager::Get();
-    if (!manager)
-        return true;
-    for (wxDocument* doc : manager->GetDocumentsVector()) {
-        if (doc->GetFilename().IsSameAs(path, false)) {
-            // Unsaved changes are the user's: closing asks about them as it
-            // always does, and Cancel keeps the document and ends the download.
-            return manager->CloseDocument(doc, false);
-        }
-    }
-    return true;
 }
 
 bool DownloadDlg::Start()
@@ -239,9 +202,9 @@ bool DownloadDlg::Start()
         return false;
     }
     m_destination = wxFileName(chosen).GetFullPath();
-    if (wxDocManager* manager = DocManager::Get())
-        manager->SetLastDirectory(wxFileName(m_destination).GetPath());
-    if (!CloseOpenDocument(m_destination)) {
+    if (m_hooks.rememberFolder)
+        m_hooks.rememberFolder(wxFileName(m_destination).GetPath());
+    if (m_hooks.closeDocument && !m_hooks.closeDocument(m_destination)) {
         Destroy();
         return false;
     }
@@ -269,7 +232,7 @@ void DownloadDlg::OnTimer(wxTimerEvent&)
 {
     if (m_destroying)
         return;
-    if (MainWindowGone()) {
+    if (m_hooks.ownerGone && m_hooks.ownerGone()) {
         Destroy();
         return;
     }
@@ -284,10 +247,8 @@ void DownloadDlg::OnTimer(wxTimerEvent&)
     }
     case DownloadSession::State::Complete:
         Destroy();
-        // Loading checks the end line's byte count and checksum; that is
-        // the only verification of the transfer, and it reports by itself.
-        if (wxDocManager* manager = DocManager::Get())
-            manager->CreateDocument(m_destination, wxDOC_SILENT);
+        if (m_hooks.completed)
+            m_hooks.completed(m_destination);
         return;
     case DownloadSession::State::Running:
         ShowProgress();

@@ -15,8 +15,8 @@ class wxTextCtrl;
 
 /// The download of the instrument's data logger: a modeless dialog that
 /// shows where the data comes from and goes to, polls the port every
-/// 100 ms and, when the logger has arrived, opens the file as a document.
-/// At most one exists at a time.
+/// 100 ms and, when the logger has arrived, hands the file on to whoever
+/// started it. At most one exists at a time.
 class DownloadDlg : public wxDialog
 {
 public:
@@ -32,9 +32,26 @@ public:
     using DestinationPicker =
         std::function<wxString(wxWindow* parent, const DestinationRequest& request)>;
 
-    /// The main frame's download command: raises the running download, or
-    /// starts a new one.
-    static void Run();
+    /// What the download needs of the program's documents; empty functions
+    /// do nothing.
+    struct Hooks
+    {
+        /// Fills in the file types, the extension and the starting folder.
+        std::function<void(DestinationRequest& request)> describeDestination;
+        /// Closes the document open under `path`, asking about unsaved
+        /// changes; false when the user keeps it (the download then ends).
+        std::function<bool(const wxString& path)> closeDocument;
+        /// The folder of the chosen file, for the next file dialog.
+        std::function<void(const wxString& folder)> rememberFolder;
+        /// True once the window that shows documents is gone or going; the
+        /// download then ends.
+        std::function<bool()> ownerGone;
+        /// The whole logger has arrived in `path`.
+        std::function<void(const wxString& path)> completed;
+    };
+
+    /// Raises the running download, or starts a new one with `hooks`.
+    static void Run(Hooks hooks);
     /// The running download, or nullptr.
     static DownloadDlg* Instance();
     /// Replaces the save-file dialog (tests); an empty function restores it.
@@ -53,7 +70,7 @@ public:
     bool Start();
 
 private:
-    DownloadDlg();
+    explicit DownloadDlg(Hooks hooks);
 
     void OnTimer(wxTimerEvent& event);
     void ShowStatus(const wxString& text);
@@ -62,11 +79,9 @@ private:
     /// Shows the source text, widening the dialog so that it fits.
     void ShowSource(const wxString& text);
     DestinationRequest MakeDestinationRequest() const;
-    /// Closes the document open under `path`, asking about unsaved changes;
-    /// false when the user keeps it.
-    bool CloseOpenDocument(const wxString& path);
     void ShowProgress();
 
+    Hooks m_hooks;
     bool m_loaded = false;
     wxStaticText* m_status = nullptr;
     wxTextCtrl* m_source = nullptr;

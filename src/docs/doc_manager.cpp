@@ -1,5 +1,6 @@
 #include "doc_manager.h"
 
+#include "command_ids.h"
 #include "config_keys.h"
 #include "dravdata_view.h"
 #include "print_preview.h"
@@ -11,7 +12,6 @@
 #include <wx/filename.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/printdlg.h>
-#include <wx/xrc/xmlres.h>
 
 #include <algorithm>
 #include <memory>
@@ -36,16 +36,16 @@ DocManager::DocManager() : wxDocManager(0, true)
     m_pageSetupData.SetMarginBottomRight(wxPoint(cfg::margin_right.Read(), cfg::margin_bottom.Read()));
 
     // Document commands need a document to act on.
-    for (const int id : {int(wxID_PROPERTIES), wxXmlResource::GetXRCID("cmd_export")})
+    for (const int id : {int(wxID_PROPERTIES), cmd::Id(cmd::Export)})
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetAnyUsableView() != nullptr); }, id);
 
     // A view enables these for itself: the data-set commands while it has a
     // current data set, copy and move over a drop target, delete while the
     // list or the tree has the focus.
     for (const char* name :
-         {"cmd_dataset_props", "cmd_param_rec", "cmd_table", "cmd_graph", "cmd_copy", "cmd_move",
-          "cmd_delete"})
-        Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdateViewCommand, this, wxXmlResource::GetXRCID(name));
+         {cmd::DataSetProps, cmd::ParamRec, cmd::Table, cmd::Graph, cmd::Copy, cmd::Move,
+          cmd::Delete})
+        Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdateViewCommand, this, cmd::Id(name));
 
     // The toolkit's own update would replace the menu's label by one of its
     // own texts; only the state is wanted.

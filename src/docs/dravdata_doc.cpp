@@ -1,5 +1,6 @@
 #include "dravdata_doc.h"
 
+#include "command_ids.h"
 #include "export_command.h"
 #include "file_props_dlg.h"
 #include "load_progress_dlg.h"
@@ -10,7 +11,6 @@
 #include "translate.h"
 
 #include <wx/log.h>
-#include <wx/xrc/xmlres.h>
 
 #include <algorithm>
 #include <map>
@@ -22,7 +22,7 @@ DravDataDoc::DravDataDoc() : m_list(std::make_shared<ChanSetList>())
 {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowFileProperties(MainWindow(), this); }, wxID_PROPERTIES);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportDocument(MainWindow(), *m_list); },
-         wxXmlResource::GetXRCID("cmd_export"));
+         cmd::Id(cmd::Export));
 }
 
 bool DravDataDoc::DoOpenDocument(const wxString& file)

@@ -1,5 +1,6 @@
 #include "dravdata_view.h"
 
+#include "command_ids.h"
 #include "dataset_edit.h"
 #include "dataset_props_dlg.h"
 #include "detail_book.h"
@@ -43,11 +44,6 @@ wxBEGIN_EVENT_TABLE(DravDataView, wxView)
 wxEND_EVENT_TABLE()
 
 namespace {
-
-int Id(const char* name)
-{
-    return wxXmlResource::GetXRCID(name);
-}
 
 DravDataView* ViewOf(wxTreeCtrl* tree, const wxTreeItemId& item)
 {
@@ -95,29 +91,29 @@ bool DravDataView::OnCreate(wxDocument* doc, long flags)
     m_book = dynamic_cast<DetailBook*>(GetFrame()->FindWindow(DetailBookId()));
 
     // Commands with identifiers known only at run time.
-    Bind(wxEVT_MENU, &DravDataView::OnOpen, this, Id("cmd_open"));
-    for (const char* name : {"cmd_param_rec", "cmd_table", "cmd_graph"}) {
-        Bind(wxEVT_MENU, &DravDataView::OnOpenPage, this, Id(name));
-        Bind(wxEVT_UPDATE_UI, &DravDataView::OnUpdateDataSetCommand, this, Id(name));
+    Bind(wxEVT_MENU, &DravDataView::OnOpen, this, cmd::Id(cmd::Open));
+    for (const char* name : {cmd::ParamRec, cmd::Table, cmd::Graph}) {
+        Bind(wxEVT_MENU, &DravDataView::OnOpenPage, this, cmd::Id(name));
+        Bind(wxEVT_UPDATE_UI, &DravDataView::OnUpdateDataSetCommand, this, cmd::Id(name));
     }
-    Bind(wxEVT_MENU, &DravDataView::OnDataSetProperties, this, Id("cmd_dataset_props"));
-    Bind(wxEVT_UPDATE_UI, &DravDataView::OnUpdateDataSetCommand, this, Id("cmd_dataset_props"));
-    Bind(wxEVT_MENU, &DravDataView::OnDelete, this, Id("cmd_delete"));
+    Bind(wxEVT_MENU, &DravDataView::OnDataSetProperties, this, cmd::Id(cmd::DataSetProps));
+    Bind(wxEVT_UPDATE_UI, &DravDataView::OnUpdateDataSetCommand, this, cmd::Id(cmd::DataSetProps));
+    Bind(wxEVT_MENU, &DravDataView::OnDelete, this, cmd::Id(cmd::Delete));
     Bind(
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& e) { e.Enable(DataSetsHaveFocus() && m_list->GetSelectedItemCount() > 0); },
-        Id("cmd_delete"));
-    for (const char* name : {"cmd_copy", "cmd_move"}) {
-        Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, Id(name));
+        cmd::Id(cmd::Delete));
+    for (const char* name : {cmd::Copy, cmd::Move}) {
+        Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, cmd::Id(name));
         // They answer a drop; at any other time there is nothing to copy to.
         Bind(
             wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(Dragging() && m_dropTarget.IsOk()); },
-            Id(name));
+            cmd::Id(name));
     }
-    for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"})
-        Bind(wxEVT_MENU, &DravDataView::OnPreviewToggle, this, Id(name));
-    Bind(wxEVT_MENU, &DravDataView::OnPreviewAll, this, Id("cmd_preview_all"));
-    Bind(wxEVT_MENU, &DravDataView::OnPreviewAll, this, Id("cmd_restore_layout"));
+    for (const char* name : {cmd::PreviewParam, cmd::PreviewTable, cmd::PreviewGraph})
+        Bind(wxEVT_MENU, &DravDataView::OnPreviewToggle, this, cmd::Id(name));
+    Bind(wxEVT_MENU, &DravDataView::OnPreviewAll, this, cmd::Id(cmd::PreviewAll));
+    Bind(wxEVT_MENU, &DravDataView::OnPreviewAll, this, cmd::Id(cmd::RestoreLayout));
     BindPrintCommands();
 
     if (m_entry.IsOk())
@@ -425,9 +421,9 @@ void DravDataView::OnOpenPage(wxCommandEvent& event)
 {
     const DetailCaptions& captions = Captions();
     const int id = event.GetId();
-    OpenInNewWindow(id == Id("cmd_param_rec") ? captions.parameters
-                    : id == Id("cmd_table")   ? captions.measurements
-                                              : captions.graph);
+    OpenInNewWindow(id == cmd::Id(cmd::ParamRec) ? captions.parameters
+                    : id == cmd::Id(cmd::Table)  ? captions.measurements
+                                                 : captions.graph);
 }
 
 void DravDataView::OnListRightClick(wxListEvent& event)
@@ -472,7 +468,7 @@ void DravDataView::OnDelete(wxCommandEvent&)
 void DravDataView::OnCopyOrMove(wxCommandEvent& event)
 {
     if (m_dropTarget.IsOk())
-        CopyOrMove(event.GetId() == Id("cmd_move"));
+        CopyOrMove(event.GetId() == cmd::Id(cmd::Move));
 }
 
 void DravDataView::OnDataSetProperties(wxCommandEvent&)
@@ -490,10 +486,10 @@ void DravDataView::OnPreviewToggle(wxCommandEvent& event)
 {
     if (m_book && event.IsChecked()) {
         const int id = event.GetId();
-        if (id == Id("cmd_preview_param")) {
+        if (id == cmd::Id(cmd::PreviewParam)) {
             m_book->ShowParameterPage(true);
             FillParameterGrid();
-        } else if (id == Id("cmd_preview_table")) {
+        } else if (id == cmd::Id(cmd::PreviewTable)) {
             m_book->ShowMeasurementPage(true);
             FillMeasurementGrid();
         } else {

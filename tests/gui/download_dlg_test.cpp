@@ -6,6 +6,7 @@
 
 #include "config_keys.h"
 #include "doc_manager.h"
+#include "document_download.h"
 #include "download_dlg.h"
 #include "dravdata_doc.h"
 #include "fake_instrument.h"
@@ -105,7 +106,7 @@ protected:
     bool DownloadFrom(const FakeInstrument& fake)
     {
         cfg::port.Write(wxString::FromUTF8(fake.DevicePath().c_str()));
-        DownloadDlg::Run();
+        RunDocumentDownload();
         return PumpUntil([] { return DownloadDlg::Instance() == nullptr; });
     }
 
@@ -134,7 +135,7 @@ TEST_F(DownloadDlgTest, DownloadedFileOpensAsADocument)
     answer = m_tmp.File("down.dlog"); // the log-file extension: written compressed
     LogCapture messages;
     cfg::port.Write(wxString::FromUTF8(fake.DevicePath().c_str()));
-    DownloadDlg::Run();
+    RunDocumentDownload();
     ASSERT_NE(DownloadDlg::Instance(), nullptr);
 
     // While it runs: the source with its line settings, the destination, and
@@ -184,7 +185,7 @@ TEST_F(DownloadDlgTest, CancellingBeforeDataLeavesNoFile)
         FakeInstrument fake(SampleBytes(), InstrumentVariant::Silence);
         answer = m_tmp.File("cancelled.log");
         cfg::port.Write(wxString::FromUTF8(fake.DevicePath().c_str()));
-        DownloadDlg::Run();
+        RunDocumentDownload();
         ASSERT_NE(DownloadDlg::Instance(), nullptr);
         fake.Sync();
         ASSERT_EQ(fake.Received(), "#LH\r\n");
@@ -221,10 +222,10 @@ TEST_F(DownloadDlgTest, SecondCommandOnlyRaisesTheRunningDownload)
     FakeInstrument fake(SampleBytes(), InstrumentVariant::Silence);
     answer = m_tmp.File("one.log");
     cfg::port.Write(wxString::FromUTF8(fake.DevicePath().c_str()));
-    DownloadDlg::Run();
+    RunDocumentDownload();
     DownloadDlg* first = DownloadDlg::Instance();
     ASSERT_NE(first, nullptr);
-    DownloadDlg::Run();
+    RunDocumentDownload();
     EXPECT_EQ(DownloadDlg::Instance(), first);
     EXPECT_EQ(requests.size(), 1u) << "no second file dialog";
     Poll(*first, 3); // the running download goes on meanwhile
@@ -275,7 +276,7 @@ TEST_F(DownloadDlgTest, CancelledDownloadSaysWhereItsPartWent)
     answer = m_tmp.File("slow.log");
     LogCapture messages;
     cfg::port.Write(wxString::FromUTF8(fake.DevicePath().c_str()));
-    DownloadDlg::Run();
+    RunDocumentDownload();
     ASSERT_NE(DownloadDlg::Instance(), nullptr);
     // Some of the logger has arrived and is on disk before the user gives up.
     ASSERT_TRUE(PumpUntil([] {
@@ -330,7 +331,7 @@ TEST_F(DownloadDlgTest, PortProblemsAreReportedBeforeAnyFileIsChosen)
     for (const Case& c : cases) {
         c.settings();
         LogCapture messages;
-        DownloadDlg::Run();
+        RunDocumentDownload();
         ASSERT_TRUE(PumpUntil([] { return DownloadDlg::Instance() == nullptr; })) << c.why;
         EXPECT_TRUE(Contains(messages.messages, c.message)) << c.why << "\n"
                                                             << Joined(messages.messages);

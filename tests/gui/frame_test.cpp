@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "child_frame.h"
+#include "command_ids.h"
 #include "config_keys.h"
 #include "doc_manager.h"
 #include "detail_book.h"
@@ -18,7 +19,7 @@ namespace {
 
 void SendCommand(wxWindow* frame, const char* name, int checked = -1)
 {
-    wxCommandEvent event(wxEVT_MENU, XRCID(name));
+    wxCommandEvent event(wxEVT_MENU, cmd::Id(name));
     if (checked >= 0)
         event.SetInt(checked);
     event.SetEventObject(frame);
@@ -53,7 +54,7 @@ TEST(FrameGeometry, InitialSizeAndKeepingOnDisplay)
 TEST_F(ShellTest, LayoutIsStoredAndRestoredOnlyWithItsVersion)
 {
     ASSERT_TRUE(Start());
-    SendCommand(App().Frame(), "cmd_show_doctree", 0);
+    SendCommand(App().Frame(), cmd::ShowDocTree, 0);
     EXPECT_FALSE(PaneShown(App().Frame(), "doctree"));
     Stop();
     EXPECT_EQ(cfg::perspective_ver.Read(), "v1.0");
@@ -63,7 +64,7 @@ TEST_F(ShellTest, LayoutIsStoredAndRestoredOnlyWithItsVersion)
     ASSERT_TRUE(Start());
     EXPECT_FALSE(PaneShown(App().Frame(), "doctree"));
     // Restoring the layout returns to the one built in code.
-    SendCommand(App().Frame(), "cmd_restore_layout");
+    SendCommand(App().Frame(), cmd::RestoreLayout);
     EXPECT_TRUE(PaneShown(App().Frame(), "doctree"));
     Stop();
 
@@ -79,12 +80,12 @@ TEST_F(ShellTest, DetailPagesFollowTheirTogglesAndThePane)
     ASSERT_TRUE(Start());
     MainFrame* frame = App().Frame();
     DetailBook* book = frame->Book();
-    for (const char* name : {"cmd_preview_param", "cmd_preview_table", "cmd_preview_graph"})
+    for (const char* name : {cmd::PreviewParam, cmd::PreviewTable, cmd::PreviewGraph})
         SendCommand(frame, name, 0);
     EXPECT_EQ(book->GetPageCount(), 0u);
     EXPECT_FALSE(PaneShown(frame, "detail"));
 
-    SendCommand(frame, "cmd_preview_table", 1);
+    SendCommand(frame, cmd::PreviewTable, 1);
     EXPECT_TRUE(PaneShown(frame, "detail"));
     EXPECT_EQ(book->GetPageCount(), 1u);
     EXPECT_NE(book->MeasurementGrid(), nullptr);
@@ -179,6 +180,60 @@ TEST_F(ShellTest, DataSetWindowShowsOnItsEventAndClosesOnlyItsView)
     Pump();
     EXPECT_FALSE(another);
     EXPECT_TRUE(TreeEntries().empty());
+}
+
+// The View menu's page commands reach the notebook of the window they are
+// given in: a data-set window's own pages, with check marks and "all pages"
+// following what that notebook shows; in the main window "all pages" also
+// brings back the hidden pane.
+TEST_F(ShellTest, PageCommandsWorkTheNotebookOfTheirWindow)
+{
+    ASSERT_TRUE(Start(Names({SampleLogFile()})));
+    wxDocument* doc = App().Docs()->GetDocumentsVector().front();
+    wxView* view = doc->GetDocumentTemplate()->CreateView(doc);
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<ChildFrame*>(view->GetFrame());
+    ASSERT_NE(child, nullptr);
+    DetailBook* book = child->Book();
+    // What the menu would show: {checked, enabled}, each false unless set.
+    const auto menuState = [child](const char* name) {
+        wxUpdateUIEvent event(cmd::Id(name));
+        event.SetEventObject(child);
+        child->ProcessWindowEvent(event);
+        return std::make_pair(event.GetSetChecked() && event.GetChecked(),
+                              event.GetSetEnabled() && event.GetEnabled());
+    };
+    const auto checked = [&](const char* name) { return menuState(name).first; };
+    const auto enabled = [&](const char* name) { return menuState(name).second; };
+    const size_t mainPages = App().Frame()->Book()->GetPageCount();
+
+    SendCommand(child, cmd::PreviewGraph, 1);
+    EXPECT_EQ(book->GetPageCount(), 1u);
+    EXPECT_NE(book->Graph(), nullptr);
+    EXPECT_TRUE(checked(cmd::PreviewGraph));
+    EXPECT_FALSE(checked(cmd::PreviewTable));
+    EXPECT_TRUE(enabled(cmd::PreviewAll));
+
+    SendCommand(child, cmd::PreviewAll);
+    EXPECT_EQ(book->GetPageCount(), 3u);
+    EXPECT_FALSE(enabled(cmd::PreviewAll));
+
+    // Only the window hides a page: the view just fills the ones shown.
+    SendCommand(child, cmd::PreviewTable, 0);
+    EXPECT_EQ(book->GetPageCount(), 2u);
+    EXPECT_EQ(book->MeasurementGrid(), nullptr);
+    EXPECT_FALSE(checked(cmd::PreviewTable));
+    EXPECT_TRUE(checked(cmd::PreviewParam));
+    EXPECT_EQ(App().Frame()->Book()->GetPageCount(), mainPages);
+
+    MainFrame* frame = App().Frame();
+    for (const char* name : {cmd::PreviewParam, cmd::PreviewTable, cmd::PreviewGraph})
+        SendCommand(frame, name, 0);
+    ASSERT_FALSE(PaneShown(frame, "detail"));
+    SendCommand(frame, cmd::PreviewAll);
+    EXPECT_TRUE(PaneShown(frame, "detail"));
+    EXPECT_EQ(frame->Book()->GetPageCount(), 3u);
+    EXPECT_EQ(book->GetPageCount(), 2u);
 }
 
 } // namespace

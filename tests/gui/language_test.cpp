@@ -3,6 +3,7 @@
 
 #include "shell_fixture.h"
 
+#include "command_ids.h"
 #include "config_keys.h"
 #include "detail_book.h"
 #include "dravdata_doc.h"
@@ -174,7 +175,7 @@ TEST_F(GermanStart, PaneCaptionsAreGermanOverALayoutSavedInEnglish)
     EXPECT_EQ(aui.GetPane("doctree").best_size.x, 200);
 
     // Restoring the built-in layout keeps the German captions.
-    wxCommandEvent restore(wxEVT_MENU, wxXmlResource::GetXRCID("cmd_restore_layout"));
+    wxCommandEvent restore(wxEVT_MENU, cmd::Id(cmd::RestoreLayout));
     App().Frame()->GetEventHandler()->ProcessEvent(restore);
     EXPECT_EQ(aui.GetPane("detail").caption, "Datensatzdetails");
 }

@@ -4,6 +4,7 @@
 
 #include "shell_fixture.h"
 
+#include "command_ids.h"
 #include "config_keys.h"
 #include "device_monitor.h"
 #include "install_settings.h"
@@ -393,7 +394,7 @@ TEST_F(OptionsTest, FrameCommandsOpenTheDialogOnTheirPage)
         });
         return int(wxID_NONE);
     });
-    Command(XRCID("cmd_options_serial"));
+    Command(cmd::Id(cmd::OptionsSerial));
     EXPECT_EQ(page, 1);
     EXPECT_EQ(cfg::bps.Read(), 57600);
 
@@ -418,7 +419,7 @@ TEST_F(OptionsTest, TerminalEndingWithAnErrorCodeIsReported)
     Frame().Bind(wxEVT_END_PROCESS, counted);
     const wxString marker = m_tmp.File("ended");
     cfg::termcmd.Write("touch '" + marker + "'");
-    Command(XRCID("cmd_terminal"));
+    Command(cmd::Id(cmd::Terminal));
     ASSERT_TRUE(PumpUntil([&] { return ends == 1; }));
     Frame().Unbind(wxEVT_END_PROCESS, counted);
     EXPECT_TRUE(wxFileName::FileExists(marker)) << "the command ran";
@@ -426,14 +427,14 @@ TEST_F(OptionsTest, TerminalEndingWithAnErrorCodeIsReported)
 
     const wxString command = "sh -c 'exit 3'";
     cfg::termcmd.Write(command);
-    Command(XRCID("cmd_terminal"));
+    Command(cmd::Id(cmd::Terminal));
     ASSERT_TRUE(PumpUntil([&] { return !log.messages.empty(); }));
     EXPECT_EQ(log.messages.front(), "Execute '" + command + "' failed, exit code: 3");
     EXPECT_EQ(log.levels.front(), wxLOG_Error);
 
     log.messages.clear();
     cfg::termcmd.Write("  ");
-    Command(XRCID("cmd_terminal"));
+    Command(cmd::Id(cmd::Terminal));
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages.front(),
               "No terminal command is set. Enter one on the General page of the options.");
@@ -460,7 +461,7 @@ TEST_F(OptionsTest, TerminalOpensOnTheChosenPortAndNamesMissingPackages)
     cfg::bps.Write(4800);
     cfg::parity.Write(1);
     cfg::termcmd.Write("/bin/sh -c 'echo {port} {bps} {parity} {flow} > \"" + marker + "\"'");
-    Command(XRCID("cmd_terminal"));
+    Command(cmd::Id(cmd::Terminal));
     ASSERT_TRUE(PumpUntil([&] { return ends == 1; }));
     Frame().Unbind(wxEVT_END_PROCESS, counted);
     wxString written;
@@ -473,7 +474,7 @@ TEST_F(OptionsTest, TerminalOpensOnTheChosenPortAndNamesMissingPackages)
     wxGetEnv("PATH", &path);
     wxSetEnv("PATH", m_tmp.MakeDir("empty-bin"));
     cfg::termcmd.Write("/bin/sh -e picocom --baud {bps} {port}");
-    Command(XRCID("cmd_terminal"));
+    Command(cmd::Id(cmd::Terminal));
     wxSetEnv("PATH", path);
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages.front(), "The terminal command needs 'picocom', which is not "
@@ -484,7 +485,7 @@ TEST_F(OptionsTest, TerminalOpensOnTheChosenPortAndNamesMissingPackages)
     log.messages.clear();
     wxSetEnv("PATH", m_tmp.File("empty-bin"));
     cfg::termcmd.Write("x-terminal-emulator -e picocom {port}");
-    Command(XRCID("cmd_terminal"));
+    Command(cmd::Id(cmd::Terminal));
     wxSetEnv("PATH", path);
     ASSERT_EQ(log.messages.size(), 2u);
     EXPECT_NE(log.messages[0].Find("'x-terminal-emulator'"), wxNOT_FOUND);
@@ -494,7 +495,7 @@ TEST_F(OptionsTest, TerminalOpensOnTheChosenPortAndNamesMissingPackages)
     // No port chosen and no adapter present: nothing is started on a guess.
     log.messages.clear();
     cfg::port.Write("");
-    Command(XRCID("cmd_terminal"));
+    Command(cmd::Id(cmd::Terminal));
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_NE(log.messages.front().Find("No USB serial adapter was found."), wxNOT_FOUND)
         << log.messages.front();

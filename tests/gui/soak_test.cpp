@@ -6,6 +6,7 @@
 #include "shell_fixture.h"
 
 #include "child_frame.h"
+#include "command_ids.h"
 #include "doc_manager.h"
 #include "dravdata_doc.h"
 #include "main_frame.h"
@@ -40,7 +41,7 @@ TEST_F(SoakTest, EveryDocumentAndWindowOpenedIsFreedAgain)
         const bool withWindow = windowsOpened < kWindows && i * kWindows / kFiles == windowsOpened;
         if (withWindow) {
             const size_t views = doc->GetViews().size();
-            wxCommandEvent open(wxEVT_MENU, XRCID("cmd_open"));
+            wxCommandEvent open(wxEVT_MENU, cmd::Id(cmd::Open));
             App().Frame()->GetEventHandler()->ProcessEvent(open);
             Pump();
             ASSERT_EQ(doc->GetViews().size(), views + 1) << "no data-set window opened";

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "command_ids.h"
 #include "detail_book.h"
 #include "doc_manager.h"
 #include "drag_cursors.h"
@@ -205,7 +206,7 @@ TEST_F(ViewTest, DeleteRemovesExactlyTheSelectedRows)
     ASSERT_EQ(RowNumbers(), (std::vector<int>{1, 1, 2, 3, 4, 5}));
     SelectOnly({2, 3, 5});
     List()->SetFocus();
-    wxCommandEvent del(wxEVT_MENU, XRCID("cmd_delete"));
+    wxCommandEvent del(wxEVT_MENU, cmd::Id(cmd::Delete));
     ModalAnswer none(wxID_CANCEL);
     App().Frame()->GetEventHandler()->ProcessEvent(del);
     EXPECT_TRUE(none.messages.empty()) << "no question is asked";
@@ -264,7 +265,7 @@ TEST_F(ViewTest, DelKeyDeletesDataSetsOnlyFromTheListOrTheTree)
     book->SelectPageByCaption(Captions().measurements);
     book->MeasurementGrid()->GetGridWindow()->SetFocus();
     const size_t before = doc->List()->size();
-    wxCommandEvent del(wxEVT_MENU, XRCID("cmd_delete"));
+    wxCommandEvent del(wxEVT_MENU, cmd::Id(cmd::Delete));
     frame->GetEventHandler()->ProcessEvent(del);
     EXPECT_EQ(doc->List()->size(), before);
 }
@@ -333,7 +334,7 @@ TEST_F(ViewTest, MovingAllDataSetsEmptiesTheSourceAndEscapeCancels)
     // Move by the command the drop menu offers.
     ASSERT_TRUE(view->BeginDrag());
     view->DragTo(InFrame(Entry(b)));
-    wxCommandEvent move(wxEVT_MENU, XRCID("cmd_move"));
+    wxCommandEvent move(wxEVT_MENU, cmd::Id(cmd::Move));
     App().Frame()->GetEventHandler()->ProcessEvent(move);
     view->EndDrag();
     EXPECT_TRUE(a->List()->empty());
@@ -366,7 +367,7 @@ TEST_F(ViewTest, UndoAndRedoOfADeleteFollowTheSavedState)
     List()->SetFocus();
     SelectOnly({2});
     const ChanSetPtr second = List()->PairAt(2).second;
-    wxCommandEvent del(wxEVT_MENU, XRCID("cmd_delete"));
+    wxCommandEvent del(wxEVT_MENU, cmd::Id(cmd::Delete));
     frame->GetEventHandler()->ProcessEvent(del);
     ASSERT_EQ(doc->List()->size(), 2u);
     EXPECT_EQ(shown(), edited);
@@ -486,8 +487,8 @@ private:
         wxMenu* menu = event.GetMenu();
         if (menu && menu != m_last && !menu->GetParent() && !menu->GetMenuBar()) {
             m_last = menu;
-            opened.push_back(menu->FindItem(XRCID("cmd_copy")) ? "drop"
-                             : menu->FindItem(XRCID("cmd_open")) ? "list"
+            opened.push_back(menu->FindItem(cmd::Id(cmd::Copy)) ? "drop"
+                             : menu->FindItem(cmd::Id(cmd::Open)) ? "list"
                                                                   : "other");
             wxTheApp->CallAfter([keys = m_keys] {
                 wxUIActionSimulator sim;
@@ -579,7 +580,7 @@ TEST_F(ViewTest, DropCommandsAreEnabledOnlyOverADropTarget)
     ASSERT_NE(drop, nullptr);
     auto enabled = [&] {
         drop->UpdateUI(App().Frame()->GetEventHandler());
-        return std::make_pair(drop->IsEnabled(XRCID("cmd_copy")), drop->IsEnabled(XRCID("cmd_move")));
+        return std::make_pair(drop->IsEnabled(cmd::Id(cmd::Copy)), drop->IsEnabled(cmd::Id(cmd::Move)));
     };
     EXPECT_EQ(enabled(), std::make_pair(false, false));
 
@@ -613,7 +614,7 @@ TEST_F(ViewTest, DataSetWindowShowsTheCurrentDataSet)
     EXPECT_TRUE(child->Book()->GetShowGrid());
 
     // Opening by activation creates all pages and selects the one shown here.
-    wxCommandEvent open(wxEVT_MENU, XRCID("cmd_open"));
+    wxCommandEvent open(wxEVT_MENU, cmd::Id(cmd::Open));
     App().Frame()->GetEventHandler()->ProcessEvent(open);
     Pump();
     ASSERT_EQ(Documents().front()->GetViews().size(), 3u);

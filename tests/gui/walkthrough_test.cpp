@@ -6,6 +6,7 @@
 
 #include "shell_fixture.h"
 
+#include "command_ids.h"
 #include "detail_book.h"
 #include "doc_manager.h"
 #include "dravdata_doc.h"
@@ -119,7 +120,7 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     Shot("03-sorted-by-rows");
 
     // A data-set window with all pages.
-    Send(App().Frame(), XRCID("cmd_open"));
+    Send(App().Frame(), cmd::Id(cmd::Open));
     ASSERT_EQ(pumps->GetViews().size(), 2u);
     auto* child = static_cast<DravDataView*>(pumps->GetViews().back());
     EXPECT_TRUE(child->Book()->AllPagesShown());
@@ -162,7 +163,7 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     // Delete one row, save, open again.
     FocusRow(0);
     List()->SetFocus();
-    Send(App().Frame(), XRCID("cmd_delete"));
+    Send(App().Frame(), cmd::Id(cmd::Delete));
     EXPECT_EQ(wells->List()->size(), 4u);
     EXPECT_TRUE(wells->IsModified());
     Shot("07-row-deleted");
