@@ -8,9 +8,9 @@
 // Prints figures and ratios; exits 1 on a missed target only with --strict,
 // and always when the file arrives damaged.
 
-#include "download_protocol.h"
+#include "comm/core/download_protocol.h"
 #include "fake_instrument.h"
-#include "serial_port.h"
+#include "comm/core/serial_port.h"
 
 #include <chrono>
 #include <cstdio>

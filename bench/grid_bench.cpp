@@ -9,10 +9,10 @@
 // figures, unless --strict: then 1 when a target is missed.
 
 #include "bench_toolkit.h"
-#include "detail_book.h"
-#include "grid.h"
-#include "grid_fill.h"
-#include "grid_table.h"
+#include "views/detail_book.h"
+#include "views/grid.h"
+#include "views/grid_fill.h"
+#include "views/grid_table.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

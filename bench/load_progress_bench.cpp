@@ -18,8 +18,8 @@
 // when a target is missed or a file does not load.
 
 #include "bench_toolkit.h"
-#include "load_progress_dlg.h"
-#include "log_loader.h"
+#include "docs/load_progress_dlg.h"
+#include "logfile/log_loader.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>

@@ -9,10 +9,10 @@
 // missed.
 
 #include "bench_toolkit.h"
-#include "plot_ctrl.h"
-#include "plot_layer.h"
-#include "plot_scale.h"
-#include "time_scale.h"
+#include "views/plot_ctrl.h"
+#include "views/plot_layer.h"
+#include "views/plot_scale.h"
+#include "views/time_scale.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>

@@ -1,7 +1,7 @@
-#include "about_dlg.h"
+#include "app/about_dlg.h"
 
-#include "html_window.h"
-#include "resource_texts.h"
+#include "app/html_window.h"
+#include "app/resource_texts.h"
 
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>

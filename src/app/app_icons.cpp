@@ -1,6 +1,6 @@
-#include "app_icons.h"
+#include "app/app_icons.h"
 
-#include "install_layout.h"
+#include "app/core/install_layout.h"
 
 #include <wx/bmpbndl.h>
 #include <wx/settings.h>

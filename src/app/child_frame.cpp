@@ -1,14 +1,14 @@
-#include "child_frame.h"
+#include "app/child_frame.h"
 
-#include "about_dlg.h"
-#include "app_icons.h"
-#include "config_keys.h"
-#include "detail_book.h"
-#include "detail_commands.h"
-#include "frame_commands.h"
-#include "frame_events.h"
-#include "frame_geometry.h"
-#include "resource_texts.h"
+#include "app/about_dlg.h"
+#include "app/app_icons.h"
+#include "app/core/config_keys.h"
+#include "views/detail_book.h"
+#include "app/detail_commands.h"
+#include "app/frame_commands.h"
+#include "views/frame_events.h"
+#include "app/frame_geometry.h"
+#include "app/resource_texts.h"
 
 #include <wx/display.h>
 #include <wx/docview.h>

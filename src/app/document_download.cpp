@@ -1,8 +1,8 @@
-#include "document_download.h"
+#include "app/document_download.h"
 
-#include "doc_manager.h"
-#include "download_dlg.h"
-#include "main_window.h"
+#include "docs/doc_manager.h"
+#include "comm/download_dlg.h"
+#include "docs/main_window.h"
 
 #include <wx/frame.h>
 

@@ -1,4 +1,4 @@
-#include "drav_status_bar.h"
+#include "app/drav_status_bar.h"
 
 #include <vector>
 

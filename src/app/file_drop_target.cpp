@@ -1,4 +1,4 @@
-#include "file_drop_target.h"
+#include "app/file_drop_target.h"
 
 #include <wx/docview.h>
 

@@ -1,6 +1,6 @@
-#include "frame_commands.h"
+#include "app/frame_commands.h"
 
-#include "detail_book.h"
+#include "views/detail_book.h"
 
 #include <wx/event.h>
 #include <wx/window.h>

@@ -1,4 +1,4 @@
-#include "frame_geometry.h"
+#include "app/frame_geometry.h"
 
 #include <wx/display.h>
 #include <wx/toplevel.h>

@@ -1,8 +1,8 @@
-#include "help_app.h"
+#include "app/help_app.h"
 
-#include "command_ids.h"
-#include "help_pages.h"
-#include "help_provider.h"
+#include "views/command_ids.h"
+#include "app/help_pages.h"
+#include "app/help_provider.h"
 
 #include <wx/cshelp.h>
 #include <wx/html/helpctrl.h>

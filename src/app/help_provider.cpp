@@ -1,4 +1,4 @@
-#include "help_provider.h"
+#include "app/help_provider.h"
 
 #include <wx/help.h>
 #include <wx/window.h>

@@ -1,6 +1,6 @@
-#include "html_window.h"
+#include "app/html_window.h"
 
-#include "placeholders.h"
+#include "app/core/placeholders.h"
 
 #include <wx/fs_mem.h>
 #include <wx/image.h>

@@ -1,5 +1,5 @@
-#include "dravdata_app.h"
-#include "file_name_conv.h"
+#include "app/dravdata_app.h"
+#include "logfile/file_name_conv.h"
 
 wxIMPLEMENT_APP_NO_MAIN(DravDataApp);
 

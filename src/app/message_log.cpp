@@ -1,6 +1,6 @@
-#include "message_log.h"
+#include "app/message_log.h"
 
-#include "translate.h"
+#include "logfile/translate.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>

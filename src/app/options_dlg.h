@@ -3,7 +3,7 @@
 // The program's settings dialog: splash screen and terminal command, the
 // serial line, the export dialect.
 
-#include "export_opts.h"
+#include "export/export_opts.h"
 
 #include <wx/propdlg.h>
 

@@ -1,6 +1,6 @@
-#include "resource_texts.h"
+#include "app/resource_texts.h"
 
-#include "placeholders.h"
+#include "app/core/placeholders.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>

@@ -1,4 +1,4 @@
-#include "device_monitor.h"
+#include "comm/device_monitor.h"
 
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>

@@ -1,10 +1,10 @@
-#include "download_dlg.h"
+#include "comm/download_dlg.h"
 
-#include "download_session.h"
-#include "install_settings.h"
-#include "serial_config.h"
-#include "serial_line_settings.h"
-#include "translate.h"
+#include "comm/core/download_session.h"
+#include "app/core/install_settings.h"
+#include "comm/core/serial_config.h"
+#include "comm/core/serial_line_settings.h"
+#include "logfile/translate.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download_protocol.h"
+#include "comm/core/download_protocol.h"
 
 #include <wx/dialog.h>
 #include <wx/timer.h>

@@ -1,9 +1,9 @@
-#include "terminal_launch.h"
+#include "comm/terminal_launch.h"
 
-#include "config_keys.h"
-#include "serial_config.h"
-#include "terminal_command.h"
-#include "translate.h"
+#include "app/core/config_keys.h"
+#include "comm/core/serial_config.h"
+#include "comm/core/terminal_command.h"
+#include "logfile/translate.h"
 
 #include <wx/log.h>
 #include <wx/process.h>

@@ -1,6 +1,6 @@
-#include "dataset_edit.h"
+#include "docs/dataset_edit.h"
 
-#include "dravdata_view.h"
+#include "docs/dravdata_view.h"
 
 #include <utility>
 

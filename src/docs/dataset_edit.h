@@ -3,7 +3,7 @@
 // Delete, copy and move of data sets as entries of a document's command
 // history, so Undo and Redo can take them back and do them again.
 
-#include "dravdata_doc.h"
+#include "docs/dravdata_doc.h"
 
 #include <wx/cmdproc.h>
 #include <wx/weakref.h>

@@ -1,6 +1,6 @@
-#include "dataset_props_dlg.h"
+#include "docs/dataset_props_dlg.h"
 
-#include "control_text.h"
+#include "docs/control_text.h"
 
 #include <wx/dialog.h>
 #include <wx/xrc/xmlres.h>

@@ -3,7 +3,7 @@
 // The properties of one data set (one channel of it): identification,
 // pipe, medium, sensor and row count.
 
-#include "records.h"
+#include "logfile/records.h"
 
 class wxDialog;
 class wxWindow;

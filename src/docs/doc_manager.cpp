@@ -1,11 +1,11 @@
-#include "doc_manager.h"
+#include "docs/doc_manager.h"
 
-#include "command_ids.h"
-#include "config_keys.h"
-#include "dravdata_view.h"
-#include "print_preview.h"
-#include "printer.h"
-#include "user_settings.h"
+#include "views/command_ids.h"
+#include "app/core/config_keys.h"
+#include "docs/dravdata_view.h"
+#include "docs/print_preview.h"
+#include "docs/printer.h"
+#include "app/core/user_settings.h"
 
 #include <wx/app.h>
 #include <wx/cmdproc.h>

@@ -1,4 +1,4 @@
-#include "drag_cursors.h"
+#include "docs/drag_cursors.h"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
-#include "dravdata_doc.h"
+#include "docs/dravdata_doc.h"
 
-#include "command_ids.h"
-#include "export_command.h"
-#include "file_props_dlg.h"
-#include "load_progress_dlg.h"
-#include "main_window.h"
+#include "views/command_ids.h"
+#include "export/export_command.h"
+#include "docs/file_props_dlg.h"
+#include "docs/load_progress_dlg.h"
+#include "docs/main_window.h"
 
-#include "log_loader.h"
-#include "log_writer.h"
-#include "translate.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_writer.h"
+#include "logfile/translate.h"
 
 #include <wx/log.h>
 

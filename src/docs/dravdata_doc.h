@@ -3,7 +3,7 @@
 // A log file opened as a document: its data sets, loaded and saved through
 // the log-file layer, and the two edits the browsing views make.
 
-#include "records.h"
+#include "logfile/records.h"
 
 #include <wx/docview.h>
 

@@ -5,7 +5,7 @@
 // the data-set list and the main frame's detail notebook; every further
 // view is a data-set window showing one data set.
 
-#include "records.h"
+#include "logfile/records.h"
 
 #include <wx/cursor.h>
 #include <wx/docview.h>

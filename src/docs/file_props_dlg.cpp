@@ -1,8 +1,8 @@
-#include "file_props_dlg.h"
+#include "docs/file_props_dlg.h"
 
-#include "control_text.h"
-#include "dravdata_doc.h"
-#include "translate.h"
+#include "docs/control_text.h"
+#include "docs/dravdata_doc.h"
+#include "logfile/translate.h"
 
 #include <wx/bookctrl.h>
 #include <wx/filename.h>

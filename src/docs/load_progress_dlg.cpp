@@ -1,6 +1,6 @@
-#include "load_progress_dlg.h"
+#include "docs/load_progress_dlg.h"
 
-#include "translate.h"
+#include "logfile/translate.h"
 
 #include <wx/filename.h>
 #include <wx/progdlg.h>

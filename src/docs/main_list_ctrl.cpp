@@ -1,7 +1,7 @@
-#include "main_list_ctrl.h"
+#include "docs/main_list_ctrl.h"
 
-#include "config_keys.h"
-#include "translate.h"
+#include "app/core/config_keys.h"
+#include "logfile/translate.h"
 
 #include <wx/image.h>
 #include <wx/imaglist.h>

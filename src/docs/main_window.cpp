@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "docs/main_window.h"
 
 namespace {
 

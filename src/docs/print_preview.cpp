@@ -1,7 +1,7 @@
-#include "print_preview.h"
+#include "docs/print_preview.h"
 
-#include "printer.h"
-#include "translate.h"
+#include "docs/printer.h"
+#include "logfile/translate.h"
 
 #include <wx/msgdlg.h>
 

@@ -1,4 +1,4 @@
-#include "printer.h"
+#include "docs/printer.h"
 
 #include <wx/dcprint.h>
 

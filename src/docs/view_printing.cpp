@@ -1,10 +1,10 @@
-#include "dravdata_view.h"
+#include "docs/dravdata_view.h"
 
-#include "detail_book.h"
-#include "doc_manager.h"
-#include "plot_ctrl.h"
-#include "printer.h"
-#include "translate.h"
+#include "views/detail_book.h"
+#include "docs/doc_manager.h"
+#include "views/plot_ctrl.h"
+#include "docs/printer.h"
+#include "logfile/translate.h"
 
 // Printing of the graph page's graph.
 

@@ -1,7 +1,7 @@
-#include "commands.h"
+#include "dravlog/commands.h"
 
-#include "text_codec.h"
-#include "tool_load.h"
+#include "logfile/text_codec.h"
+#include "dravlog/tool_load.h"
 
 #include <cstdio>
 

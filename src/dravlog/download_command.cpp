@@ -1,15 +1,15 @@
-#include "commands.h"
+#include "dravlog/commands.h"
 
-#include "app_locale.h"
-#include "config_keys.h"
-#include "download_clock.h"
-#include "download_session.h"
-#include "interrupt_signals.h"
-#include "serial_config.h"
-#include "serial_line_settings.h"
-#include "settings_closer.h"
-#include "text_codec.h"
-#include "translate.h"
+#include "app/core/app_locale.h"
+#include "app/core/config_keys.h"
+#include "dravlog/download_clock.h"
+#include "comm/core/download_session.h"
+#include "logfile/interrupt_signals.h"
+#include "comm/core/serial_config.h"
+#include "comm/core/serial_line_settings.h"
+#include "dravlog/settings_closer.h"
+#include "logfile/text_codec.h"
+#include "logfile/translate.h"
 
 #include <chrono>
 #include <climits>

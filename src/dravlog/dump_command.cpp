@@ -1,7 +1,7 @@
-#include "commands.h"
+#include "dravlog/commands.h"
 
-#include "json_writer.h"
-#include "tool_load.h"
+#include "dravlog/json_writer.h"
+#include "dravlog/tool_load.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "commands.h"
+#include "dravlog/commands.h"
 
-#include "app_locale.h"
-#include "config_keys.h"
-#include "export_file.h"
-#include "export_settings.h"
-#include "interrupt_signals.h"
-#include "output_target.h"
-#include "settings_closer.h"
-#include "text_codec.h"
-#include "tool_load.h"
-#include "translate.h"
+#include "app/core/app_locale.h"
+#include "app/core/config_keys.h"
+#include "export/core/export_file.h"
+#include "export/core/export_settings.h"
+#include "logfile/interrupt_signals.h"
+#include "dravlog/output_target.h"
+#include "dravlog/settings_closer.h"
+#include "logfile/text_codec.h"
+#include "dravlog/tool_load.h"
+#include "logfile/translate.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "json_writer.h"
+#include "dravlog/json_writer.h"
 
-#include "number_text.h"
-#include "text_codec.h"
+#include "logfile/number_text.h"
+#include "logfile/text_codec.h"
 
 #include <cmath>
 

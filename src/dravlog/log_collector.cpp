@@ -1,4 +1,4 @@
-#include "log_collector.h"
+#include "dravlog/log_collector.h"
 
 LogCollector::LogCollector()
 {

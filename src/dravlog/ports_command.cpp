@@ -1,7 +1,7 @@
-#include "commands.h"
+#include "dravlog/commands.h"
 
-#include "serial_config.h"
-#include "text_codec.h"
+#include "comm/core/serial_config.h"
+#include "logfile/text_codec.h"
 
 #include <cstdio>
 

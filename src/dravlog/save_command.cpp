@@ -1,10 +1,10 @@
-#include "commands.h"
+#include "dravlog/commands.h"
 
-#include "interrupt_signals.h"
-#include "log_writer.h"
-#include "output_target.h"
-#include "text_codec.h"
-#include "tool_load.h"
+#include "logfile/interrupt_signals.h"
+#include "logfile/log_writer.h"
+#include "dravlog/output_target.h"
+#include "logfile/text_codec.h"
+#include "dravlog/tool_load.h"
 
 #include <cstdio>
 

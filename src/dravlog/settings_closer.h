@@ -1,6 +1,6 @@
 #pragma once
 
-#include "user_settings.h"
+#include "app/core/user_settings.h"
 
 // The store is the toolkit's global configuration object while it is open,
 // and the toolkit deletes that object at its own clean-up: a command that

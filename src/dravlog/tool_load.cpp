@@ -1,10 +1,10 @@
-#include "tool_load.h"
+#include "dravlog/tool_load.h"
 
-#include "log_loader.h"
-#include "log_writer.h"
-#include "output_target.h"
-#include "same_file.h"
-#include "translate.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_writer.h"
+#include "dravlog/output_target.h"
+#include "dravlog/same_file.h"
+#include "logfile/translate.h"
 
 ToolLoad LoadForTool(const wxString& path, LogCollector& log)
 {

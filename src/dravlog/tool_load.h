@@ -1,7 +1,7 @@
 #pragma once
 
-#include "log_collector.h"
-#include "records.h"
+#include "dravlog/log_collector.h"
+#include "logfile/records.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 // dravlog: the headless jobs of the desktop program (check, dump, save,
 // export, download, ports) for scripts.
 
-#include "commands.h"
+#include "dravlog/commands.h"
 
-#include "file_name_conv.h"
-#include "startup.h"
-#include "text_codec.h"
+#include "logfile/file_name_conv.h"
+#include "app/core/startup.h"
+#include "logfile/text_codec.h"
 
 #include <wx/init.h>
 #include <wx/log.h>

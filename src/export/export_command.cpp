@@ -1,9 +1,9 @@
-#include "export_command.h"
+#include "export/export_command.h"
 
-#include "config_keys.h"
-#include "export_file.h"
-#include "export_opt_dlg.h"
-#include "translate.h"
+#include "app/core/config_keys.h"
+#include "export/core/export_file.h"
+#include "export/export_opt_dlg.h"
+#include "logfile/translate.h"
 
 #include <wx/docview.h>
 #include <wx/utils.h>

@@ -3,8 +3,8 @@
 // The export of a log file open as a document: the dialect is confirmed,
 // the target chosen, and all data sets written in file order.
 
-#include "export_settings.h"
-#include "records.h"
+#include "export/core/export_settings.h"
+#include "logfile/records.h"
 
 #include <wx/string.h>
 

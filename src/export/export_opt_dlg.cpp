@@ -1,6 +1,6 @@
-#include "export_opt_dlg.h"
+#include "export/export_opt_dlg.h"
 
-#include "user_settings.h"
+#include "app/core/user_settings.h"
 
 #include <wx/combobox.h>
 #include <wx/xrc/xmlres.h>

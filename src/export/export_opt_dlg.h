@@ -2,7 +2,7 @@
 
 // The dialog shown before every export: the dialect, confirmed with Save.
 
-#include "export_opts.h"
+#include "export/export_opts.h"
 
 #include <wx/dialog.h>
 

@@ -1,8 +1,8 @@
-#include "export_opts.h"
+#include "export/export_opts.h"
 
-#include "config_keys.h"
-#include "export_settings.h"
-#include "translate.h"
+#include "app/core/config_keys.h"
+#include "export/core/export_settings.h"
+#include "logfile/translate.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>

@@ -1,4 +1,4 @@
-#include "date_text.h"
+#include "logfile/date_text.h"
 
 #include <ctime>
 

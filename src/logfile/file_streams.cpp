@@ -1,8 +1,8 @@
-#include "file_streams.h"
+#include "logfile/file_streams.h"
 
-#include "file_name_conv.h"
-#include "interrupt_signals.h"
-#include "save_target.h"
+#include "logfile/file_name_conv.h"
+#include "logfile/interrupt_signals.h"
+#include "logfile/save_target.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,8 +3,8 @@
 // Byte streams of log files: a plain file read through a descriptor, a gzip
 // reader, and the output that replaces its target only when it is complete.
 
-#include "input_kinds.h"
-#include "load_progress.h"
+#include "logfile/input_kinds.h"
+#include "logfile/load_progress.h"
 
 #include <wx/stream.h>
 #include <wx/string.h>

@@ -1,4 +1,4 @@
-#include "interrupt_signals.h"
+#include "logfile/interrupt_signals.h"
 
 #include <atomic>
 #include <climits>

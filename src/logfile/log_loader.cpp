@@ -1,12 +1,12 @@
-#include "log_loader.h"
+#include "logfile/log_loader.h"
 
-#include "errors.h"
-#include "file_streams.h"
-#include "log_parser.h"
-#include "log_reader.h"
-#include "log_settings.h"
-#include "log_streams.h"
-#include "translate.h"
+#include "logfile/errors.h"
+#include "logfile/file_streams.h"
+#include "logfile/log_parser.h"
+#include "logfile/log_reader.h"
+#include "logfile/log_settings.h"
+#include "logfile/log_streams.h"
+#include "logfile/translate.h"
 
 #include <wx/log.h>
 #include <wx/stream.h>

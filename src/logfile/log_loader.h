@@ -3,9 +3,9 @@
 // Loading a log file with recovery: every intact data set is kept, and the
 // user is told (through the error log) what was lost and what may help.
 
-#include "input_kinds.h"
-#include "load_progress.h"
-#include "records.h"
+#include "logfile/input_kinds.h"
+#include "logfile/load_progress.h"
+#include "logfile/records.h"
 
 #include <wx/string.h>
 

@@ -1,10 +1,10 @@
-#include "log_parser.h"
+#include "logfile/log_parser.h"
 
-#include "date_text.h"
-#include "errors.h"
-#include "log_reader.h"
-#include "number_text.h"
-#include "translate.h"
+#include "logfile/date_text.h"
+#include "logfile/errors.h"
+#include "logfile/log_reader.h"
+#include "logfile/number_text.h"
+#include "logfile/translate.h"
 
 #include <wx/translation.h>
 

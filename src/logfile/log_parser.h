@@ -4,7 +4,7 @@
 // section, end line. A malformed data set is given up with a ParseError;
 // calling Parse() again with the same reader continues at the next data set.
 
-#include "records.h"
+#include "logfile/records.h"
 
 #include <wx/arrstr.h>
 

@@ -1,10 +1,10 @@
-#include "log_reader.h"
+#include "logfile/log_reader.h"
 
-#include "date_text.h"
-#include "errors.h"
-#include "number_text.h"
-#include "text_codec.h"
-#include "translate.h"
+#include "logfile/date_text.h"
+#include "logfile/errors.h"
+#include "logfile/number_text.h"
+#include "logfile/text_codec.h"
+#include "logfile/translate.h"
 
 #include <wx/translation.h>
 

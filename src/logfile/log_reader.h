@@ -7,8 +7,8 @@
 // Lines are kept as raw bytes and decoded only when a text is needed, so the
 // measurement rows (almost all of a file) never pass through wide strings.
 
-#include "records.h"
-#include "text_codec.h"
+#include "logfile/records.h"
+#include "logfile/text_codec.h"
 
 #include <wx/arrstr.h>
 #include <wx/datetime.h>

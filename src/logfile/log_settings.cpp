@@ -1,4 +1,4 @@
-#include "log_settings.h"
+#include "logfile/log_settings.h"
 
 namespace {
 wxString g_logFileExt;

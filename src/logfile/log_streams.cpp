@@ -1,7 +1,7 @@
-#include "log_streams.h"
+#include "logfile/log_streams.h"
 
-#include "file_streams.h"
-#include "log_settings.h"
+#include "logfile/file_streams.h"
+#include "logfile/log_settings.h"
 
 std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error, LoadObserver observer,
                                             InputKinds kinds)

@@ -3,8 +3,8 @@
 // Opening log files for reading (gzip recognised by content) and writing
 // (gzip chosen by name: the log-file extension or ".gz").
 
-#include "input_kinds.h"
-#include "load_progress.h"
+#include "logfile/input_kinds.h"
+#include "logfile/load_progress.h"
 
 #include <wx/string.h>
 

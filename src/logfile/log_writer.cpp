@@ -1,12 +1,12 @@
-#include "log_writer.h"
+#include "logfile/log_writer.h"
 
-#include "date_text.h"
-#include "errors.h"
-#include "file_streams.h"
-#include "log_streams.h"
-#include "number_text.h"
-#include "text_codec.h"
-#include "translate.h"
+#include "logfile/date_text.h"
+#include "logfile/errors.h"
+#include "logfile/file_streams.h"
+#include "logfile/log_streams.h"
+#include "logfile/number_text.h"
+#include "logfile/text_codec.h"
+#include "logfile/translate.h"
 
 #include <wx/log.h>
 #include <wx/stream.h>

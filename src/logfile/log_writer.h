@@ -3,7 +3,7 @@
 // Writes a ChanSetList as a log file with a valid end line, and, with its
 // options switched on, as an export file in the user's dialect.
 
-#include "records.h"
+#include "logfile/records.h"
 
 #include <wx/string.h>
 

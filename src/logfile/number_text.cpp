@@ -1,6 +1,6 @@
-#include "number_text.h"
+#include "logfile/number_text.h"
 
-#include "text_codec.h"
+#include "logfile/text_codec.h"
 
 #include <cerrno>
 #include <charconv>

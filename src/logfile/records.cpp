@@ -1,8 +1,8 @@
-#include "records.h"
+#include "logfile/records.h"
 
-#include "number_text.h"
-#include "text_codec.h"
-#include "translate.h"
+#include "logfile/number_text.h"
+#include "logfile/text_codec.h"
+#include "logfile/translate.h"
 
 #include <algorithm>
 #include <cstdio>

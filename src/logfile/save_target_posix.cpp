@@ -1,4 +1,4 @@
-#include "save_target.h"
+#include "logfile/save_target.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "text_codec.h"
+#include "logfile/text_codec.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "translate.h"
+#include "logfile/translate.h"
 
 #include <wx/translation.h>
 

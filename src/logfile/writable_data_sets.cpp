@@ -3,9 +3,9 @@
 // the context, and a STOP line must match the rows; a table that breaks
 // either would take the data set, or the rest of the file, with it.
 
-#include "log_writer.h"
+#include "logfile/log_writer.h"
 
-#include "translate.h"
+#include "logfile/translate.h"
 
 #include <algorithm>
 #include <cmath>

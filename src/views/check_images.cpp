@@ -1,4 +1,4 @@
-#include "check_images.h"
+#include "views/check_images.h"
 
 #include <wx/image.h>
 

@@ -1,4 +1,4 @@
-#include "command_ids.h"
+#include "views/command_ids.h"
 
 #include <wx/string.h>
 #include <wx/xrc/xmlres.h>

@@ -1,10 +1,10 @@
-#include "detail_book.h"
+#include "views/detail_book.h"
 
-#include "frame_events.h"
-#include "grid.h"
-#include "plot_ctrl.h"
-#include "plot_list_ctrl.h"
-#include "translate.h"
+#include "views/frame_events.h"
+#include "views/grid.h"
+#include "views/plot_ctrl.h"
+#include "views/plot_list_ctrl.h"
+#include "logfile/translate.h"
 
 #include <wx/log.h>
 #include <wx/splitter.h>

@@ -4,7 +4,7 @@
 // graph. The main frame docks one; every data-set window owns one. Pages are
 // panels from the resources, found again by the name of their key window.
 
-#include "status_text_sink.h"
+#include "views/status_text_sink.h"
 
 #include <wx/aui/auibook.h>
 

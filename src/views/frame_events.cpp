@@ -1,4 +1,4 @@
-#include "frame_events.h"
+#include "views/frame_events.h"
 
 #include <wx/window.h>
 

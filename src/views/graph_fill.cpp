@@ -1,12 +1,12 @@
-#include "graph_fill.h"
+#include "views/graph_fill.h"
 
-#include "detail_book.h"
-#include "plot_ctrl.h"
-#include "plot_layer.h"
-#include "plot_list_ctrl.h"
-#include "plot_scale.h"
-#include "time_scale.h"
-#include "translate.h"
+#include "views/detail_book.h"
+#include "views/plot_ctrl.h"
+#include "views/plot_layer.h"
+#include "views/plot_list_ctrl.h"
+#include "views/plot_scale.h"
+#include "views/time_scale.h"
+#include "logfile/translate.h"
 
 #include <map>
 

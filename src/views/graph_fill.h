@@ -4,7 +4,7 @@
 // column of the current data set and of every compatible data set of the
 // same log file, one value axis per unit, one time axis.
 
-#include "records.h"
+#include "logfile/records.h"
 
 class DetailBook;
 

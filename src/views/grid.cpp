@@ -1,7 +1,7 @@
-#include "grid.h"
+#include "views/grid.h"
 
-#include "install_settings.h"
-#include "translate.h"
+#include "app/core/install_settings.h"
+#include "logfile/translate.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

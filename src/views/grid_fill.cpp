@@ -1,9 +1,9 @@
-#include "grid_fill.h"
+#include "views/grid_fill.h"
 
-#include "detail_book.h"
-#include "grid.h"
-#include "grid_table.h"
-#include "param_grid_table.h"
+#include "views/detail_book.h"
+#include "views/grid.h"
+#include "views/grid_table.h"
+#include "views/param_grid_table.h"
 
 namespace {
 

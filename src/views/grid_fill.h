@@ -3,7 +3,7 @@
 // Attaching a data set to the two grids of a detail book. The log-file view
 // calls these whenever its current data set changes or a page appears.
 
-#include "records.h"
+#include "logfile/records.h"
 
 class DetailBook;
 

@@ -1,6 +1,6 @@
-#include "grid_table.h"
+#include "views/grid_table.h"
 
-#include "translate.h"
+#include "logfile/translate.h"
 
 #include <algorithm>
 #include <cmath>

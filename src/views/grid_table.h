@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records.h"
+#include "logfile/records.h"
 
 #include <wx/grid.h>
 

@@ -1,4 +1,4 @@
-#include "line_clip.h"
+#include "views/line_clip.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "page_heading.h"
+#include "views/page_heading.h"
 
 #include <wx/control.h>
 #include <wx/dc.h>

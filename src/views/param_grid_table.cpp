@@ -1,6 +1,6 @@
-#include "param_grid_table.h"
+#include "views/param_grid_table.h"
 
-#include "translate.h"
+#include "logfile/translate.h"
 
 ParamGridTable::ParamGridTable(std::shared_ptr<const ParameterRec> param)
     : m_param(std::move(param))

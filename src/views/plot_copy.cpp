@@ -1,4 +1,4 @@
-#include "plot_copy.h"
+#include "views/plot_copy.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

@@ -1,11 +1,11 @@
-#include "plot_ctrl.h"
+#include "views/plot_ctrl.h"
 
-#include "config_keys.h"
-#include "plot_copy.h"
-#include "plot_layer.h"
-#include "plot_scale.h"
-#include "time_scale.h"
-#include "translate.h"
+#include "app/core/config_keys.h"
+#include "views/plot_copy.h"
+#include "views/plot_layer.h"
+#include "views/plot_scale.h"
+#include "views/time_scale.h"
+#include "logfile/translate.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>

@@ -6,10 +6,10 @@
 // nearest point's time and value in the frame's status bar; copies itself to
 // the clipboard and prints itself onto one page.
 
-#include "page_heading.h"
-#include "plot_window.h"
-#include "status_text_sink.h"
-#include "zoom_cursors.h"
+#include "views/page_heading.h"
+#include "views/plot_window.h"
+#include "views/status_text_sink.h"
+#include "views/zoom_cursors.h"
 
 #include <wx/dc.h>
 

@@ -1,7 +1,7 @@
-#include "plot_layer.h"
+#include "views/plot_layer.h"
 
-#include "plot_ctrl.h"
-#include "plot_scale.h"
+#include "views/plot_ctrl.h"
+#include "views/plot_scale.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>

@@ -1,8 +1,8 @@
-#include "plot_list_ctrl.h"
+#include "views/plot_list_ctrl.h"
 
-#include "check_images.h"
-#include "plot_layer.h"
-#include "translate.h"
+#include "views/check_images.h"
+#include "views/plot_layer.h"
+#include "logfile/translate.h"
 
 #include <wx/imaglist.h>
 

@@ -1,7 +1,7 @@
-#include "plot_scale.h"
+#include "views/plot_scale.h"
 
-#include "plot_ctrl.h"
-#include "records.h"
+#include "views/plot_ctrl.h"
+#include "logfile/records.h"
 
 #include <wx/dc.h>
 

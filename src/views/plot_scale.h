@@ -4,7 +4,7 @@
 // plot area. Values of its series are divided by the axis' normalisation
 // factor, so every unit spans roughly -1 to 1 in plot coordinates.
 
-#include "plot_window.h"
+#include "views/plot_window.h"
 
 #include <cmath>
 

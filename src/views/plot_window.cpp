@@ -1,6 +1,6 @@
-#include "plot_window.h"
+#include "views/plot_window.h"
 
-#include "translate.h"
+#include "logfile/translate.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>

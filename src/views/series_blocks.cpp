@@ -1,4 +1,4 @@
-#include "series_blocks.h"
+#include "views/series_blocks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "time_scale.h"
+#include "views/time_scale.h"
 
-#include "plot_ctrl.h"
+#include "views/plot_ctrl.h"
 
 #include <wx/datetime.h>
 #include <wx/dc.h>

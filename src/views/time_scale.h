@@ -4,7 +4,7 @@
 // hours, days) aligned to whole minutes, hours or days; labels show the
 // seconds within a minute, the time of day or the date.
 
-#include "plot_window.h"
+#include "views/plot_window.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "zoom_cursors.h"
+#include "views/zoom_cursors.h"
 
 #include <cmath>
 #include <cstdlib>

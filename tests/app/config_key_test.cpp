@@ -1,8 +1,8 @@
-#include "config_keys.h"
-#include "install_settings.h"
-#include "log_settings.h"
+#include "app/core/config_keys.h"
+#include "app/core/install_settings.h"
+#include "logfile/log_settings.h"
 #include "temp_dir.h"
-#include "user_settings.h"
+#include "app/core/user_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "placeholders.h"
+#include "app/core/placeholders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app_test_support.h"
-#include "resource_archive.h"
+#include "app/core/resource_archive.h"
 
 #include <gtest/gtest.h>
 

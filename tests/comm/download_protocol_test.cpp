@@ -1,7 +1,7 @@
 // The download exchange fed with made-up polls: how the header answer is
 // read, when "#LD" goes out, what reaches the file and when it is complete.
 
-#include "download_protocol.h"
+#include "comm/core/download_protocol.h"
 
 #include <gtest/gtest.h>
 

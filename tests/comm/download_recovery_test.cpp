@@ -1,8 +1,8 @@
 // What a killed download left is found again when its name had to be
 // shortened to fit beside the longest name the folder takes.
 
-#include "download_session.h"
-#include "file_streams.h"
+#include "comm/core/download_session.h"
+#include "logfile/file_streams.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -2,14 +2,14 @@
 // display names, matching a remembered device against the present ones, the
 // stored identification and the line settings.
 
-#include "serial_config.h"
-#include "serial_line_settings.h"
+#include "comm/core/serial_config.h"
+#include "comm/core/serial_line_settings.h"
 
-#include "config_keys.h"
-#include "install_settings.h"
-#include "log_settings.h"
+#include "app/core/config_keys.h"
+#include "app/core/install_settings.h"
+#include "logfile/log_settings.h"
 #include "temp_dir.h"
-#include "user_settings.h"
+#include "app/core/user_settings.h"
 
 #include <gtest/gtest.h>
 

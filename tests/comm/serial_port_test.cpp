@@ -1,8 +1,8 @@
 #include "fake_instrument.h"
-#include "serial_custom_speed.h"
-#include "serial_open_error.h"
-#include "serial_port.h"
-#include "serial_termios.h"
+#include "comm/core/serial_custom_speed.h"
+#include "comm/core/serial_open_error.h"
+#include "comm/core/serial_port.h"
+#include "comm/core/serial_termios.h"
 #include "temp_dir.h"
 #include "unprivileged.h"
 

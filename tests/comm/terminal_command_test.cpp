@@ -1,7 +1,7 @@
 // The terminal command: its placeholders, the programs it starts and the
 // packages that bring them.
 
-#include "terminal_command.h"
+#include "comm/core/terminal_command.h"
 
 #include "temp_dir.h"
 

@@ -1,13 +1,13 @@
 // Writing export files: what each part of the dialect does to a small file,
 // compressed output, and targets that cannot be written.
 
-#include "export_file.h"
+#include "export/core/export_file.h"
 #include "expected_export.h"
 #include "export_fixture.h"
-#include "export_settings.h"
+#include "export/core/export_settings.h"
 
 #include "log_capture.h"
-#include "log_settings.h"
+#include "logfile/log_settings.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
 #include "unprivileged.h"

@@ -1,9 +1,9 @@
 #include "export_fixture.h"
 
-#include "log_loader.h"
-#include "log_settings.h"
-#include "translate.h"
-#include "user_settings.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_settings.h"
+#include "logfile/translate.h"
+#include "app/core/user_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // made-up translations, environment changes and the German locale.
 
 #include "gzip_text.h"
-#include "records.h"
+#include "logfile/records.h"
 #include "temp_dir.h"
 
 #include <wx/string.h>

@@ -2,11 +2,11 @@
 // separator names of the separator box and the file types offered.
 
 #include "export_fixture.h"
-#include "export_settings.h"
+#include "export/core/export_settings.h"
 
-#include "config_keys.h"
-#include "install_settings.h"
-#include "user_settings.h"
+#include "app/core/config_keys.h"
+#include "app/core/install_settings.h"
+#include "app/core/user_settings.h"
 
 #include <gtest/gtest.h>
 

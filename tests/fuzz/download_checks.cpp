@@ -1,6 +1,6 @@
 #include "download_checks.h"
 
-#include "download_protocol.h"
+#include "comm/core/download_protocol.h"
 
 #include <wx/init.h>
 

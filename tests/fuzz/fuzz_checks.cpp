@@ -1,12 +1,12 @@
 #include "fuzz_checks.h"
 
-#include "date_text.h"
-#include "log_loader.h"
-#include "log_settings.h"
-#include "log_writer.h"
-#include "number_text.h"
-#include "records.h"
-#include "text_codec.h"
+#include "logfile/date_text.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_settings.h"
+#include "logfile/log_writer.h"
+#include "logfile/number_text.h"
+#include "logfile/records.h"
+#include "logfile/text_codec.h"
 
 #include <wx/init.h>
 #include <wx/log.h>

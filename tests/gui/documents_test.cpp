@@ -1,9 +1,9 @@
 #include "shell_fixture.h"
 
-#include "doc_manager.h"
-#include "dravdata_doc.h"
-#include "file_drop_target.h"
-#include "main_frame.h"
+#include "docs/doc_manager.h"
+#include "docs/dravdata_doc.h"
+#include "app/file_drop_target.h"
+#include "app/main_frame.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>

@@ -4,13 +4,13 @@
 
 #include "shell_fixture.h"
 
-#include "config_keys.h"
-#include "doc_manager.h"
-#include "document_download.h"
-#include "download_dlg.h"
-#include "dravdata_doc.h"
+#include "app/core/config_keys.h"
+#include "docs/doc_manager.h"
+#include "app/document_download.h"
+#include "comm/download_dlg.h"
+#include "docs/dravdata_doc.h"
 #include "fake_instrument.h"
-#include "port_enumerator.h"
+#include "comm/core/port_enumerator.h"
 
 #include "../dravlog/tool_runner.h"
 

@@ -6,16 +6,16 @@
 #include "../dravlog/tool_runner.h"
 #include "../export/export_fixture.h"
 
-#include "config_keys.h"
-#include "doc_manager.h"
-#include "dravdata_doc.h"
-#include "export_command.h"
-#include "export_opt_dlg.h"
-#include "export_opts.h"
-#include "export_settings.h"
+#include "app/core/config_keys.h"
+#include "docs/doc_manager.h"
+#include "docs/dravdata_doc.h"
+#include "export/export_command.h"
+#include "export/export_opt_dlg.h"
+#include "export/export_opts.h"
+#include "export/core/export_settings.h"
 #include "log_capture.h"
-#include "main_frame.h"
-#include "user_settings.h"
+#include "app/main_frame.h"
+#include "app/core/user_settings.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>

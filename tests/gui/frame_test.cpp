@@ -1,15 +1,15 @@
 #include "shell_fixture.h"
 
-#include "child_frame.h"
-#include "command_ids.h"
-#include "config_keys.h"
-#include "doc_manager.h"
-#include "detail_book.h"
-#include "drav_status_bar.h"
-#include "frame_events.h"
-#include "frame_geometry.h"
-#include "main_frame.h"
-#include "user_settings.h"
+#include "app/child_frame.h"
+#include "views/command_ids.h"
+#include "app/core/config_keys.h"
+#include "docs/doc_manager.h"
+#include "views/detail_book.h"
+#include "app/drav_status_bar.h"
+#include "views/frame_events.h"
+#include "app/frame_geometry.h"
+#include "app/main_frame.h"
+#include "app/core/user_settings.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/docview.h>

@@ -2,8 +2,8 @@
 // labels a user sees.
 
 #include "graph_test_support.h"
-#include "plot_scale.h"
-#include "time_scale.h"
+#include "views/plot_scale.h"
+#include "views/time_scale.h"
 
 #include "../export/export_fixture.h"
 

@@ -1,13 +1,13 @@
 // The graph control: zooming, the bounding box, fitting, pens and legend
 // rows, copy, the rendered picture and printing.
 
-#include "config_keys.h"
+#include "app/core/config_keys.h"
 #include "graph_test_support.h"
-#include "plot_copy.h"
-#include "plot_layer.h"
-#include "plot_scale.h"
+#include "views/plot_copy.h"
+#include "views/plot_layer.h"
+#include "views/plot_scale.h"
 #include "temp_dir.h"
-#include "user_settings.h"
+#include "app/core/user_settings.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

@@ -1,19 +1,19 @@
 // Filling the graph page from a log file's data sets, the series list and
 // the view's handling of it.
 
-#include "detail_book.h"
-#include "dravdata_doc.h"
-#include "dravdata_view.h"
-#include "frame_events.h"
-#include "graph_fill.h"
+#include "views/detail_book.h"
+#include "docs/dravdata_doc.h"
+#include "docs/dravdata_view.h"
+#include "views/frame_events.h"
+#include "views/graph_fill.h"
 #include "graph_test_support.h"
-#include "log_loader.h"
-#include "main_frame.h"
-#include "plot_layer.h"
-#include "plot_list_ctrl.h"
-#include "plot_scale.h"
+#include "logfile/log_loader.h"
+#include "app/main_frame.h"
+#include "views/plot_layer.h"
+#include "views/plot_list_ctrl.h"
+#include "views/plot_scale.h"
 #include "shell_fixture.h"
-#include "time_scale.h"
+#include "views/time_scale.h"
 
 #include <wx/sizer.h>
 

@@ -1,10 +1,10 @@
 // Drawing range, decimation, gaps and clipping of a series.
 
 #include "graph_test_support.h"
-#include "line_clip.h"
-#include "plot_layer.h"
-#include "plot_scale.h"
-#include "series_blocks.h"
+#include "views/line_clip.h"
+#include "views/plot_layer.h"
+#include "views/plot_scale.h"
+#include "views/series_blocks.h"
 
 #include <cmath>
 #include <random>

@@ -1,9 +1,9 @@
 #include "graph_test_support.h"
 
-#include "plot_layer.h"
-#include "plot_scale.h"
-#include "time_scale.h"
-#include "graph_fill.h"
+#include "views/plot_layer.h"
+#include "views/plot_scale.h"
+#include "views/time_scale.h"
+#include "views/graph_fill.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>

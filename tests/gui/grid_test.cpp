@@ -3,14 +3,14 @@
 
 #include "shell_fixture.h"
 
-#include "detail_book.h"
-#include "grid.h"
-#include "grid_fill.h"
-#include "grid_table.h"
-#include "install_settings.h"
+#include "views/detail_book.h"
+#include "views/grid.h"
+#include "views/grid_fill.h"
+#include "views/grid_table.h"
+#include "app/core/install_settings.h"
 #include "log_capture.h"
-#include "main_frame.h"
-#include "param_grid_table.h"
+#include "app/main_frame.h"
+#include "views/param_grid_table.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

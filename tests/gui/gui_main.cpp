@@ -2,7 +2,7 @@
 // desktop program's application object, whose start-up the tests run
 // against the build tree's installation or made-up ones.
 
-#include "dravdata_app.h"
+#include "app/dravdata_app.h"
 
 #include <gtest/gtest.h>
 

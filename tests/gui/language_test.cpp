@@ -3,16 +3,16 @@
 
 #include "shell_fixture.h"
 
-#include "command_ids.h"
-#include "config_keys.h"
-#include "detail_book.h"
-#include "dravdata_doc.h"
-#include "dravdata_view.h"
-#include "grid.h"
-#include "help_pages.h"
-#include "help_provider.h"
-#include "main_frame.h"
-#include "user_settings.h"
+#include "views/command_ids.h"
+#include "app/core/config_keys.h"
+#include "views/detail_book.h"
+#include "docs/dravdata_doc.h"
+#include "docs/dravdata_view.h"
+#include "views/grid.h"
+#include "app/help_pages.h"
+#include "app/help_provider.h"
+#include "app/main_frame.h"
+#include "app/core/user_settings.h"
 
 #include "../export/export_fixture.h"
 

@@ -5,8 +5,8 @@
 
 #include "shell_fixture.h"
 
-#include "doc_manager.h"
-#include "load_progress_dlg.h"
+#include "docs/doc_manager.h"
+#include "docs/load_progress_dlg.h"
 
 #include <wx/filename.h>
 #include <wx/progdlg.h>

@@ -1,10 +1,10 @@
 #include "shell_fixture.h"
 
-#include "config_keys.h"
-#include "log_loader.h"
-#include "main_frame.h"
-#include "main_list_ctrl.h"
-#include "user_settings.h"
+#include "app/core/config_keys.h"
+#include "logfile/log_loader.h"
+#include "app/main_frame.h"
+#include "docs/main_list_ctrl.h"
+#include "app/core/user_settings.h"
 
 #include <wx/imaglist.h>
 #include <wx/uiaction.h>

@@ -3,10 +3,10 @@
 
 #include "shell_fixture.h"
 
-#include "doc_manager.h"
-#include "dravdata_doc.h"
-#include "file_drop_target.h"
-#include "file_name_conv.h"
+#include "docs/doc_manager.h"
+#include "docs/dravdata_doc.h"
+#include "app/file_drop_target.h"
+#include "logfile/file_name_conv.h"
 
 #include <wx/cmdline.h>
 #include <wx/filehistory.h>

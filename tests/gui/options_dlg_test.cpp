@@ -4,16 +4,16 @@
 
 #include "shell_fixture.h"
 
-#include "command_ids.h"
-#include "config_keys.h"
-#include "device_monitor.h"
-#include "install_settings.h"
-#include "main_frame.h"
-#include "export_opt_dlg.h"
-#include "options_dlg.h"
-#include "port_enumerator.h"
-#include "serial_config.h"
-#include "terminal_command.h"
+#include "views/command_ids.h"
+#include "app/core/config_keys.h"
+#include "comm/device_monitor.h"
+#include "app/core/install_settings.h"
+#include "app/main_frame.h"
+#include "export/export_opt_dlg.h"
+#include "app/options_dlg.h"
+#include "comm/core/port_enumerator.h"
+#include "comm/core/serial_config.h"
+#include "comm/core/terminal_command.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>

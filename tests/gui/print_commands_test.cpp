@@ -3,16 +3,16 @@
 
 #include "shell_fixture.h"
 
-#include "config_keys.h"
-#include "detail_book.h"
-#include "doc_manager.h"
-#include "dravdata_doc.h"
-#include "dravdata_view.h"
-#include "main_frame.h"
-#include "plot_ctrl.h"
-#include "plot_list_ctrl.h"
-#include "print_preview.h"
-#include "user_settings.h"
+#include "app/core/config_keys.h"
+#include "views/detail_book.h"
+#include "docs/doc_manager.h"
+#include "docs/dravdata_doc.h"
+#include "docs/dravdata_view.h"
+#include "app/main_frame.h"
+#include "views/plot_ctrl.h"
+#include "views/plot_list_ctrl.h"
+#include "docs/print_preview.h"
+#include "app/core/user_settings.h"
 
 #include <wx/display.h>
 #include <wx/generic/prntdlgg.h>

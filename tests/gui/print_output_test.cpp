@@ -3,14 +3,14 @@
 
 #include "shell_fixture.h"
 
-#include "detail_book.h"
-#include "doc_manager.h"
-#include "dravdata_doc.h"
-#include "dravdata_view.h"
-#include "main_frame.h"
-#include "plot_ctrl.h"
-#include "print_preview.h"
-#include "printer.h"
+#include "views/detail_book.h"
+#include "docs/doc_manager.h"
+#include "docs/dravdata_doc.h"
+#include "docs/dravdata_view.h"
+#include "app/main_frame.h"
+#include "views/plot_ctrl.h"
+#include "docs/print_preview.h"
+#include "docs/printer.h"
 
 #include <wx/dcmemory.h>
 #include <wx/filename.h>

@@ -1,12 +1,12 @@
 #include "shell_fixture.h"
 
-#include "dataset_props_dlg.h"
-#include "doc_manager.h"
-#include "dravdata_doc.h"
-#include "file_props_dlg.h"
-#include "log_loader.h"
-#include "log_writer.h"
-#include "main_frame.h"
+#include "docs/dataset_props_dlg.h"
+#include "docs/doc_manager.h"
+#include "docs/dravdata_doc.h"
+#include "docs/file_props_dlg.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_writer.h"
+#include "app/main_frame.h"
 
 #include <wx/bookctrl.h>
 #include <wx/filefn.h>

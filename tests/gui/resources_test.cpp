@@ -1,11 +1,11 @@
 #include "shell_fixture.h"
 
-#include "about_dlg.h"
-#include "help_pages.h"
-#include "help_provider.h"
-#include "html_window.h"
-#include "install_layout.h"
-#include "main_frame.h"
+#include "app/about_dlg.h"
+#include "app/help_pages.h"
+#include "app/help_provider.h"
+#include "app/html_window.h"
+#include "app/core/install_layout.h"
+#include "app/main_frame.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>

@@ -3,7 +3,7 @@
 // Runs the desktop program's start-up and shut-down inside the test
 // process, with the settings in a temporary folder.
 
-#include "dravdata_app.h"
+#include "app/dravdata_app.h"
 #include "log_capture.h"
 #include "temp_dir.h"
 

@@ -5,11 +5,11 @@
 
 #include "shell_fixture.h"
 
-#include "child_frame.h"
-#include "command_ids.h"
-#include "doc_manager.h"
-#include "dravdata_doc.h"
-#include "main_frame.h"
+#include "app/child_frame.h"
+#include "views/command_ids.h"
+#include "docs/doc_manager.h"
+#include "docs/dravdata_doc.h"
+#include "app/main_frame.h"
 
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>

@@ -1,12 +1,12 @@
 #include "shell_fixture.h"
 
-#include "config_keys.h"
-#include "detail_book.h"
-#include "doc_manager.h"
-#include "dravdata_doc.h"
-#include "log_settings.h"
-#include "main_frame.h"
-#include "user_settings.h"
+#include "app/core/config_keys.h"
+#include "views/detail_book.h"
+#include "docs/doc_manager.h"
+#include "docs/dravdata_doc.h"
+#include "logfile/log_settings.h"
+#include "app/main_frame.h"
+#include "app/core/user_settings.h"
 #include "zip_writer.h"
 
 #include <wx/config.h>

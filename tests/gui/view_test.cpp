@@ -1,17 +1,17 @@
 #include "shell_fixture.h"
 
-#include "command_ids.h"
-#include "detail_book.h"
-#include "doc_manager.h"
-#include "drag_cursors.h"
-#include "grid.h"
-#include "dravdata_doc.h"
-#include "dravdata_view.h"
-#include "log_loader.h"
-#include "main_frame.h"
-#include "main_list_ctrl.h"
+#include "views/command_ids.h"
+#include "views/detail_book.h"
+#include "docs/doc_manager.h"
+#include "docs/drag_cursors.h"
+#include "views/grid.h"
+#include "docs/dravdata_doc.h"
+#include "docs/dravdata_view.h"
+#include "logfile/log_loader.h"
+#include "app/main_frame.h"
+#include "docs/main_list_ctrl.h"
 #include "log_capture.h"
-#include "plot_ctrl.h"
+#include "views/plot_ctrl.h"
 
 #include <wx/menu.h>
 #include <wx/uiaction.h>

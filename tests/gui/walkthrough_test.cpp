@@ -6,20 +6,20 @@
 
 #include "shell_fixture.h"
 
-#include "command_ids.h"
-#include "detail_book.h"
-#include "doc_manager.h"
-#include "dravdata_doc.h"
-#include "dravdata_view.h"
-#include "grid.h"
-#include "main_frame.h"
-#include "main_list_ctrl.h"
-#include "plot_ctrl.h"
-#include "plot_layer.h"
-#include "plot_list_ctrl.h"
-#include "records.h"
+#include "views/command_ids.h"
+#include "views/detail_book.h"
+#include "docs/doc_manager.h"
+#include "docs/dravdata_doc.h"
+#include "docs/dravdata_view.h"
+#include "views/grid.h"
+#include "app/main_frame.h"
+#include "docs/main_list_ctrl.h"
+#include "views/plot_ctrl.h"
+#include "views/plot_layer.h"
+#include "views/plot_list_ctrl.h"
+#include "logfile/records.h"
 
-#include "log_loader.h"
+#include "logfile/log_loader.h"
 
 #include <wx/clipbrd.h>
 #include <wx/print.h>

@@ -4,12 +4,12 @@
 
 #include "hardening_support.h"
 
-#include "errors.h"
-#include "export_file.h"
-#include "file_streams.h"
+#include "logfile/errors.h"
+#include "export/core/export_file.h"
+#include "logfile/file_streams.h"
 #include "log_capture.h"
-#include "log_loader.h"
-#include "log_writer.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_writer.h"
 #include "string_output.h"
 #include "temp_dir.h"
 

@@ -1,7 +1,7 @@
 #include "hardening_support.h"
 
 #include "log_capture.h"
-#include "log_loader.h"
+#include "logfile/log_loader.h"
 
 #include <gtest/gtest.h>
 

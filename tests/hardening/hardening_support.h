@@ -2,7 +2,7 @@
 
 // Small files and failing streams for the fault-injection tests.
 
-#include "records.h"
+#include "logfile/records.h"
 
 #include <wx/stream.h>
 

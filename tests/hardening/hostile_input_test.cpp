@@ -5,8 +5,8 @@
 #include "hardening_support.h"
 
 #include "log_capture.h"
-#include "log_loader.h"
-#include "log_parser.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_parser.h"
 
 #include <gtest/gtest.h>
 

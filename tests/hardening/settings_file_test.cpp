@@ -3,12 +3,12 @@
 
 #include "hardening_support.h"
 
-#include "config_keys.h"
+#include "app/core/config_keys.h"
 #include "log_capture.h"
-#include "log_settings.h"
+#include "logfile/log_settings.h"
 #include "temp_dir.h"
 #include "unprivileged.h"
-#include "user_settings.h"
+#include "app/core/user_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // allocation functions with ones that can be told to refuse large blocks,
 // so it is a test program of its own.
 
-#include "log_loader.h"
+#include "logfile/log_loader.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "file_name_conv.h"
+#include "logfile/file_name_conv.h"
 
 #include <gtest/gtest.h>
 

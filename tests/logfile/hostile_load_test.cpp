@@ -2,8 +2,8 @@
 // padded to a huge heading, endless different marks, endless broken data
 // sets. Their figures are in bench/hostile; here are the bounds that hold them.
 
-#include "log_loader.h"
-#include "log_reader.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_reader.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "log_loader.h"
+#include "logfile/log_loader.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "log_loader.h"
-#include "log_reader.h"
-#include "log_settings.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_reader.h"
+#include "logfile/log_settings.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

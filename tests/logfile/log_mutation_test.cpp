@@ -2,9 +2,9 @@
 // loading never crashes or hangs, what loads keeps the record invariants, and
 // whatever loaded saves into a file whose end line validates.
 
-#include "log_loader.h"
-#include "log_streams.h"
-#include "log_writer.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_streams.h"
+#include "logfile/log_writer.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "log_parser.h"
-#include "log_reader.h"
-#include "number_text.h"
+#include "logfile/log_parser.h"
+#include "logfile/log_reader.h"
+#include "logfile/number_text.h"
 #include "test_support.h"
-#include "text_codec.h"
+#include "logfile/text_codec.h"
 
 #include <gtest/gtest.h>
 

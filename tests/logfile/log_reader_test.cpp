@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "log_reader.h"
+#include "logfile/errors.h"
+#include "logfile/log_reader.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "log_loader.h"
-#include "log_settings.h"
-#include "log_writer.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_settings.h"
+#include "logfile/log_writer.h"
 #include "test_support.h"
 #include "unprivileged.h"
 

@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "log_writer.h"
+#include "logfile/errors.h"
+#include "logfile/log_writer.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "logfile/number_text.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

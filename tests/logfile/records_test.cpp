@@ -1,4 +1,4 @@
-#include "records.h"
+#include "logfile/records.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // group, mode, extended attributes), descriptors named as files, links,
 // permissions, long names, and the temporary file on an interrupting signal.
 
-#include "file_streams.h"
-#include "interrupt_signals.h"
-#include "log_writer.h"
+#include "logfile/file_streams.h"
+#include "logfile/interrupt_signals.h"
+#include "logfile/log_writer.h"
 #include "test_support.h"
 #include "unprivileged.h"
 

@@ -1,9 +1,9 @@
 #include "test_support.h"
 
-#include "errors.h"
-#include "log_parser.h"
-#include "log_reader.h"
-#include "translate.h"
+#include "logfile/errors.h"
+#include "logfile/log_parser.h"
+#include "logfile/log_reader.h"
+#include "logfile/translate.h"
 
 #include <gtest/gtest.h>
 

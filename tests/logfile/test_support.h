@@ -5,7 +5,7 @@
 
 #include "gzip_text.h"
 #include "string_output.h"
-#include "records.h"
+#include "logfile/records.h"
 #include "temp_dir.h"
 
 #include <wx/log.h>
