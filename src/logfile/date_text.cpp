@@ -1,5 +1,7 @@
 #include "date_text.h"
 
+#include "ascii_text.h"
+
 #include <ctime>
 
 namespace {
@@ -17,8 +19,6 @@ bool ReadNumber(const wxString& text, size_t& pos, unsigned long& value)
     value = v;
     return pos > begin;
 }
-
-bool IsBlank(wxUniChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 DateTextClock g_clock = nullptr;
 
@@ -55,8 +55,8 @@ bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime
     for (size_t f = 0; f < pattern.length(); ++f) {
         const wxUniChar pc = pattern[f];
         if (pc != '%') {
-            if (IsBlank(pc)) {
-                while (in < text.length() && IsBlank(text[in]))
+            if (IsLineBlank(pc)) {
+                while (in < text.length() && IsLineBlank(text[in]))
                     ++in;
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "log_parser.h"
 
+#include "ascii_text.h"
 #include "date_text.h"
 #include "errors.h"
 #include "log_reader.h"
@@ -16,28 +17,6 @@
 #include <map>
 
 namespace {
-
-wxString UpperAscii(const wxString& text)
-{
-    wxString out(text);
-    for (auto it = out.begin(); it != out.end(); ++it) {
-        const wxUniChar c = *it;
-        if (c >= 'a' && c <= 'z')
-            *it = wxUniChar(c.GetValue() - 'a' + 'A');
-    }
-    return out;
-}
-
-wxString LowerAscii(const wxString& text)
-{
-    wxString out(text);
-    for (auto it = out.begin(); it != out.end(); ++it) {
-        const wxUniChar c = *it;
-        if (c >= 'A' && c <= 'Z')
-            *it = wxUniChar(c.GetValue() - 'A' + 'a');
-    }
-    return out;
-}
 
 bool FieldIsNumber(std::string_view field)
 {

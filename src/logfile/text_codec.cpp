@@ -169,12 +169,9 @@ std::string_view TrimBytes(std::string_view bytes)
 wxString TrimText(const wxString& text)
 {
     size_t b = 0, e = text.length();
-    auto sp = [](wxUniChar c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    };
-    while (b < e && sp(text[b]))
+    while (b < e && IsTrimSpace(text[b]))
         ++b;
-    while (e > b && sp(text[e - 1]))
+    while (e > b && IsTrimSpace(text[e - 1]))
         --e;
     return text.substr(b, e - b);
 }
