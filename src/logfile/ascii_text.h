@@ -32,26 +32,34 @@ inline char LowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-inline wxString UpperAscii(const wxString& text)
+namespace ascii_detail {
+
+// `text` with each ASCII character passed through `map`; the others kept.
+template <typename Map>
+wxString MapAscii(const wxString& text, Map map)
 {
     wxString out(text);
     for (auto it = out.begin(); it != out.end(); ++it) {
         const wxUniChar c = *it;
-        if (c >= 'a' && c <= 'z')
-            *it = wxUniChar(c.GetValue() - 'a' + 'A');
+        if (!c.IsAscii())
+            continue;
+        const char mapped = map(char(c.GetValue()));
+        if (c != mapped)
+            *it = wxUniChar(mapped);
     }
     return out;
 }
 
+} // namespace ascii_detail
+
+inline wxString UpperAscii(const wxString& text)
+{
+    return ascii_detail::MapAscii(text, [](char c) { return UpperAscii(c); });
+}
+
 inline wxString LowerAscii(const wxString& text)
 {
-    wxString out(text);
-    for (auto it = out.begin(); it != out.end(); ++it) {
-        const wxUniChar c = *it;
-        if (c >= 'A' && c <= 'Z')
-            *it = wxUniChar(c.GetValue() - 'A' + 'a');
-    }
-    return out;
+    return ascii_detail::MapAscii(text, [](char c) { return LowerAscii(c); });
 }
 
 inline bool EqualsNoCaseAscii(std::string_view a, std::string_view b)

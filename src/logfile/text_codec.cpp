@@ -156,17 +156,11 @@ std::string ToUtf8(const wxString& text)
     return out;
 }
 
-std::string_view TrimBytes(std::string_view bytes)
-{
-    size_t b = 0, e = bytes.size();
-    while (b < e && IsTrimSpace(bytes[b]))
-        ++b;
-    while (e > b && IsTrimSpace(bytes[e - 1]))
-        --e;
-    return bytes.substr(b, e - b);
-}
+namespace {
 
-wxString TrimText(const wxString& text)
+// Bytes or characters alike: the trimmed blanks are all ASCII.
+template <typename Text>
+Text Trimmed(const Text& text)
 {
     size_t b = 0, e = text.length();
     while (b < e && IsTrimSpace(text[b]))
@@ -174,6 +168,18 @@ wxString TrimText(const wxString& text)
     while (e > b && IsTrimSpace(text[e - 1]))
         --e;
     return text.substr(b, e - b);
+}
+
+} // namespace
+
+std::string_view TrimBytes(std::string_view bytes)
+{
+    return Trimmed(bytes);
+}
+
+wxString TrimText(const wxString& text)
+{
+    return Trimmed(text);
 }
 
 namespace {
