@@ -11,7 +11,8 @@
 #include <wx/log.h>
 
 #include <cstdio>
-#include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -102,6 +103,135 @@ protected:
     }
 };
 
+// What the command line gives after the command's name.
+struct Arguments
+{
+    wxArrayString files;
+    bool summary = false;
+    bool force = false;
+    ExportDialect dialect;
+    DownloadOptions download;
+};
+
+// The options a command takes.
+enum OptionSet : unsigned {
+    kNoOptions = 0,
+    kSummary = 1,
+    kForce = 2,
+    kExportOptions = 4,
+    kDownloadOptions = 8,
+};
+
+struct Command
+{
+    const char* name;
+    unsigned options;
+    size_t minFiles;
+    size_t maxFiles;
+    const char* filesProblem; ///< the usage message for another number of FILEs
+    /// What else the command cannot do without, checked before the FILEs; may be null.
+    const char* (*missing)(const Arguments&);
+    int (*run)(const Arguments&);
+};
+
+constexpr size_t kAnyNumber = size_t(-1);
+
+const Command kCommands[] = {
+    {"check", kNoOptions, 1, kAnyNumber, "check needs at least one FILE", nullptr,
+     [](const Arguments& a) { return RunCheck(a.files); }},
+    {"dump", kSummary, 1, 1, "dump needs exactly one FILE", nullptr,
+     [](const Arguments& a) { return RunDump(a.files[0], a.summary); }},
+    {"save", kForce, 2, 2, "save needs IN and OUT", nullptr,
+     [](const Arguments& a) { return RunSave(a.files[0], a.files[1], a.force); }},
+    {"export", kForce | kExportOptions, 2, 2, "export needs IN and OUT", nullptr,
+     [](const Arguments& a) { return RunExport(a.files[0], a.files[1], a.dialect, a.force); }},
+    {"download", kDownloadOptions, 0, 0, "download takes no FILE; give it with --out",
+     [](const Arguments& a) { return a.download.out ? nullptr : "download needs --out FILE"; },
+     [](const Arguments& a) { return RunDownload(a.download); }},
+    {"ports", kNoOptions, 0, 0, "ports takes no arguments", nullptr,
+     [](const Arguments&) { return RunPorts(); }},
+};
+
+const Command* FindCommand(const std::string& name)
+{
+    for (const Command& command : kCommands) {
+        if (name == command.name)
+            return &command;
+    }
+    return nullptr;
+}
+
+using Problem = std::optional<std::string>;
+
+// Sets an export or download option to the value given with it.
+Problem SetValuedOption(const std::string& option, const wxString& value, bool exportOption,
+                        Arguments& args)
+{
+    const bool accepted =
+        exportOption ? args.dialect.Set(option, value) : args.download.Set(option, value);
+    if (accepted)
+        return std::nullopt;
+    // A separator is not repeated: it may be megabytes, or a line end.
+    if (exportOption && option == "--sep")
+        return std::string("--sep takes one character other than a line feed, a carriage "
+                           "return or a double quote");
+    std::string why = "unknown value for " + option + ": " + std::string(value.utf8_str());
+    if (!exportOption)
+        why += " (" + option + " takes " + DownloadOptions::Expected(option) + ")";
+    return why;
+}
+
+// The options and FILEs after the command's name, as far as `command` (null
+// for an unknown one) takes them.
+Problem ReadArguments(const Command* command, int argc, char** argv, Arguments& args)
+{
+    const unsigned options = command ? command->options : kNoOptions;
+    for (int i = 2; i < argc; ++i) {
+        // Export options take a value: "--sep X" or "--sep=X". The value may
+        // itself begin with a dash (a separator "-").
+        const std::string arg = argv[i];
+        const size_t equals = arg.find('=');
+        const std::string option = arg.substr(0, equals);
+        const bool exportOption = (options & kExportOptions) && ExportDialect::IsOption(option);
+        const bool downloadOption =
+            (options & kDownloadOptions) && DownloadOptions::IsOption(option);
+        if (exportOption || downloadOption) {
+            wxString value;
+            if (equals != std::string::npos)
+                value = OptionValue(option, argv[i] + equals + 1);
+            else if (i + 1 < argc)
+                value = OptionValue(option, argv[++i]);
+            else
+                return option + " needs a value";
+            if (Problem problem = SetValuedOption(option, value, exportOption, args))
+                return problem;
+        } else if (arg == "--summary" && (options & kSummary))
+            args.summary = true;
+        else if (arg == "--force" && (options & kForce))
+            args.force = true;
+        else if (arg == "--")
+            for (++i; i < argc; ++i)
+                args.files.Add(Arg(argv[i]));
+        else if (argv[i][0] == '-' && argv[i][1] != '\0')
+            return "unknown option " + arg;
+        else
+            args.files.Add(Arg(argv[i]));
+    }
+    return std::nullopt;
+}
+
+Problem CheckArguments(const Command& command, const Arguments& args)
+{
+    if (command.missing) {
+        if (const char* missing = command.missing(args))
+            return std::string(missing);
+    }
+    const size_t files = args.files.size();
+    if (files < command.minFiles || files > command.maxFiles)
+        return std::string(command.filesProblem);
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,92 +253,26 @@ int main(int argc, char** argv)
 
     if (argc < 2)
         return Usage("no command given");
-    const std::string command = argv[1];
-    if (command == "-h" || command == "--help") {
+    const std::string name = argv[1];
+    if (name == "-h" || name == "--help") {
         std::fputs(kUsage, stdout);
         return 0;
     }
 
-    wxArrayString args;
-    bool summary = false;
-    bool force = false;
-    ExportDialect dialect;
-    DownloadOptions download;
-    for (int i = 2; i < argc; ++i) {
-        // Export options take a value: "--sep X" or "--sep=X". The value may
-        // itself begin with a dash (a separator "-").
-        const std::string arg = argv[i];
-        const size_t equals = arg.find('=');
-        const std::string option = arg.substr(0, equals);
-        const bool exportOption = command == "export" && ExportDialect::IsOption(option);
-        const bool downloadOption = command == "download" && DownloadOptions::IsOption(option);
-        if (exportOption || downloadOption) {
-            wxString value;
-            if (equals != std::string::npos)
-                value = OptionValue(option, argv[i] + equals + 1);
-            else if (i + 1 < argc)
-                value = OptionValue(option, argv[++i]);
-            else
-                return Usage((option + " needs a value").c_str());
-            const bool accepted =
-                exportOption ? dialect.Set(option, value) : download.Set(option, value);
-            // A separator is not repeated: it may be megabytes, or a line end.
-            if (!accepted && exportOption && option == "--sep")
-                return Usage("--sep takes one character other than a line feed, a carriage "
-                             "return or a double quote");
-            if (!accepted) {
-                std::string why =
-                    "unknown value for " + option + ": " + std::string(value.utf8_str());
-                if (downloadOption)
-                    why += " (" + option + " takes " + DownloadOptions::Expected(option) + ")";
-                return Usage(why.c_str());
-            }
-        } else if (std::strcmp(argv[i], "--summary") == 0 && command == "dump")
-            summary = true;
-        else if (std::strcmp(argv[i], "--force") == 0 && (command == "save" || command == "export"))
-            force = true;
-        else if (std::strcmp(argv[i], "--") == 0)
-            for (++i; i < argc; ++i)
-                args.Add(Arg(argv[i]));
-        else if (argv[i][0] == '-' && argv[i][1] != '\0')
-            return Usage((std::string("unknown option ") + argv[i]).c_str());
-        else
-            args.Add(Arg(argv[i]));
-    }
-
-    if (command != "check" && command != "dump" && command != "save" && command != "export" &&
-        command != "download" && command != "ports")
-        return Usage(("unknown command " + command).c_str());
-    if (command == "check" && args.empty())
-        return Usage("check needs at least one FILE");
-    if (command == "dump" && args.size() != 1)
-        return Usage("dump needs exactly one FILE");
-    if (command == "save" && args.size() != 2)
-        return Usage("save needs IN and OUT");
-    if (command == "export" && args.size() != 2)
-        return Usage("export needs IN and OUT");
-    if (command == "download" && !download.out)
-        return Usage("download needs --out FILE");
-    if (command == "download" && !args.empty())
-        return Usage("download takes no FILE; give it with --out");
-    if (command == "ports" && !args.empty())
-        return Usage("ports takes no arguments");
+    // An option the command does not take is reported before an unknown command.
+    const Command* command = FindCommand(name);
+    Arguments args;
+    if (const Problem problem = ReadArguments(command, argc, argv, args))
+        return Usage(problem->c_str());
+    if (!command)
+        return Usage(("unknown command " + name).c_str());
+    if (const Problem problem = CheckArguments(*command, args))
+        return Usage(problem->c_str());
 
     // The tool belongs to the desktop program's installation and reads its
     // resource archive, so that file naming and messages are the same.
     StartupInfo startup;
     if (!InitInstallation(RunningExecutablePath(), "dravdata", startup))
         return 2;
-
-    if (command == "check")
-        return RunCheck(args);
-    if (command == "dump")
-        return RunDump(args[0], summary);
-    if (command == "export")
-        return RunExport(args[0], args[1], dialect, force);
-    if (command == "download")
-        return RunDownload(download);
-    if (command == "ports")
-        return RunPorts();
-    return RunSave(args[0], args[1], force);
+    return command->run(args);
 }

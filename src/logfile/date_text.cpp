@@ -1,6 +1,9 @@
 #include "logfile/date_text.h"
 
+#include "logfile/ascii_text.h"
+
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -17,8 +20,6 @@ bool ReadNumber(const wxString& text, size_t& pos, unsigned long& value)
     value = v;
     return pos > begin;
 }
-
-bool IsBlank(wxUniChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 DateTextClock g_clock = nullptr;
 
@@ -38,25 +39,66 @@ wxDateTime::Tm TodayAtMidnight()
     return tm;
 }
 
-} // namespace
-
-void SetDateTextClock(DateTextClock clock)
+// The fields a text gave, each present only when the pattern named it.
+struct DateFields
 {
-    g_clock = clock;
+    std::optional<unsigned long> year, mon, day, hour, min, sec, msec;
+};
+
+// A field code of the pattern with the values it allows.
+struct FieldCode
+{
+    char code;
+    unsigned long low, high;
+    std::optional<unsigned long> DateFields::*slot;
+};
+
+constexpr FieldCode kFieldCodes[] = {
+    {'d', 1, 31, &DateFields::day},   {'m', 1, 12, &DateFields::mon},
+    {'Y', 0, 9999, &DateFields::year}, {'H', 0, 23, &DateFields::hour},
+    {'M', 0, 59, &DateFields::min},   {'S', 0, 61, &DateFields::sec},
+    {'l', 0, 999, &DateFields::msec},
+};
+
+// A two-digit year: 00-30 are 2000-2030, 31-99 are 1931-1999.
+bool StoreShortYear(unsigned long num, size_t digits, DateFields& fields)
+{
+    // Some instruments write the year in full whatever the date format
+    // says; four digits are that year, not the century's first two.
+    if (digits == 4)
+        fields.year = num;
+    else if (num > 99)
+        return false;
+    else
+        fields.year = (num > 30 ? 1900 : 2000) + num;
+    return true;
 }
 
-bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime& dt)
+bool StoreField(char code, unsigned long num, size_t digits, DateFields& fields)
 {
-    bool haveYear = false, haveMon = false, haveDay = false;
-    bool haveHour = false, haveMin = false, haveSec = false, haveMsec = false;
-    unsigned long year = 0, mon = 0, day = 0, hour = 0, min = 0, sec = 0, msec = 0;
+    if (code == 'y')
+        return StoreShortYear(num, digits, fields);
+    for (const FieldCode& field : kFieldCodes) {
+        if (field.code != code)
+            continue;
+        if (num < field.low || num > field.high)
+            return false;
+        fields.*field.slot = num;
+        return true;
+    }
+    return false;
+}
 
+// Walks the pattern along the beginning of the text: a blank in the pattern
+// takes any run of blanks, another character itself, a field code a number.
+bool MatchPattern(const wxString& text, const wxString& pattern, DateFields& fields)
+{
     size_t in = 0;
     for (size_t f = 0; f < pattern.length(); ++f) {
         const wxUniChar pc = pattern[f];
         if (pc != '%') {
-            if (IsBlank(pc)) {
-                while (in < text.length() && IsBlank(text[in]))
+            if (IsLineBlank(pc)) {
+                while (in < text.length() && IsLineBlank(text[in]))
                     ++in;
                 continue;
             }
@@ -71,90 +113,41 @@ bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime
         const size_t digitsAt = in;
         if (!ReadNumber(text, in, num))
             return false;
-        const size_t digits = in - digitsAt;
-        switch (char(pattern[f])) {
-        case 'd':
-            if (num < 1 || num > 31)
-                return false;
-            day = num;
-            haveDay = true;
-            break;
-        case 'm':
-            if (num < 1 || num > 12)
-                return false;
-            mon = num;
-            haveMon = true;
-            break;
-        case 'y':
-            // Some instruments write the year in full whatever the date format
-            // says; four digits are that year, not the century's first two.
-            if (digits == 4)
-                year = num;
-            else if (num > 99)
-                return false;
-            else
-                year = (num > 30 ? 1900 : 2000) + num;
-            haveYear = true;
-            break;
-        case 'Y':
-            if (num > 9999)
-                return false;
-            year = num;
-            haveYear = true;
-            break;
-        case 'H':
-            if (num > 23)
-                return false;
-            hour = num;
-            haveHour = true;
-            break;
-        case 'M':
-            if (num > 59)
-                return false;
-            min = num;
-            haveMin = true;
-            break;
-        case 'S':
-            if (num > 61)
-                return false;
-            sec = num;
-            haveSec = true;
-            break;
-        case 'l':
-            if (num > 999)
-                return false;
-            msec = num;
-            haveMsec = true;
-            break;
-        default:
+        if (!StoreField(char(pattern[f]), num, in - digitsAt, fields))
             return false;
-        }
     }
+    return true;
+}
 
+// Puts the fields into `dt`; false, and `dt` unchanged, when they make no
+// valid date-time.
+bool ApplyFields(const DateFields& fields, wxDateTime& dt)
+{
     wxDateTime::Tm tm = dt.IsValid() ? dt.GetTm() : TodayAtMidnight();
-    if (haveMon)
-        tm.mon = wxDateTime::Month(mon - 1);
-    if (haveYear)
-        tm.year = int(year);
-    if (haveDay) {
-        if (day > wxDateTime::GetNumberOfDays(tm.mon, tm.year))
+    if (fields.mon)
+        tm.mon = wxDateTime::Month(*fields.mon - 1);
+    if (fields.year)
+        tm.year = int(*fields.year);
+    if (fields.day) {
+        if (*fields.day > wxDateTime::GetNumberOfDays(tm.mon, tm.year))
             return false;
-        tm.mday = wxDateTime::wxDateTime_t(day);
+        tm.mday = wxDateTime::wxDateTime_t(*fields.day);
     } else if (tm.mday > wxDateTime::GetNumberOfDays(tm.mon, tm.year)) {
         return false;
     }
-    if (haveHour)
-        tm.hour = wxDateTime::wxDateTime_t(hour);
-    if (haveMin)
-        tm.min = wxDateTime::wxDateTime_t(min);
+    if (fields.hour)
+        tm.hour = wxDateTime::wxDateTime_t(*fields.hour);
+    if (fields.min)
+        tm.min = wxDateTime::wxDateTime_t(*fields.min);
     // Leap seconds (60, 61) roll over into the next minute.
     unsigned long extraSec = 0;
-    if (haveSec) {
+    if (fields.sec) {
+        const unsigned long sec = *fields.sec;
         tm.sec = wxDateTime::wxDateTime_t(sec > 59 ? 59 : sec);
         extraSec = sec > 59 ? sec - 59 : 0;
     }
-    if (haveMsec)
-        tm.msec = wxDateTime::wxDateTime_t(msec);
+    if (fields.msec)
+        tm.msec = wxDateTime::wxDateTime_t(*fields.msec);
 
     wxDateTime result(tm.mday, tm.mon, tm.year, tm.hour, tm.min, tm.sec, tm.msec);
     if (!result.IsValid())
@@ -163,6 +156,19 @@ bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime
         result += wxTimeSpan::Seconds(long(extraSec));
     dt = result;
     return true;
+}
+
+} // namespace
+
+void SetDateTextClock(DateTextClock clock)
+{
+    g_clock = clock;
+}
+
+bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime& dt)
+{
+    DateFields fields;
+    return MatchPattern(text, pattern, fields) && ApplyFields(fields, dt);
 }
 
 wxString FormatDateTime(const wxDateTime& dt, const wxString& pattern)

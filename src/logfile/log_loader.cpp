@@ -1,5 +1,6 @@
 #include "logfile/log_loader.h"
 
+#include "logfile/ascii_text.h"
 #include "logfile/errors.h"
 #include "logfile/file_streams.h"
 #include "logfile/log_parser.h"
@@ -178,14 +179,13 @@ wxString WrapText(const wxString& text)
     wxString line;
     size_t i = 0;
     const size_t n = text.length();
-    auto isBreak = [](wxUniChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (i < n) {
-        while (i < n && isBreak(text[i]))
+        while (i < n && IsLineBlank(text[i]))
             ++i;
         if (i >= n)
             break;
         const size_t start = i;
-        while (i < n && !isBreak(text[i]))
+        while (i < n && !IsLineBlank(text[i]))
             ++i;
         const wxString word = text.substr(start, i - start);
         if (!line.empty() && line.length() + 1 + word.length() > kWidth) {

@@ -1,5 +1,6 @@
 #include "logfile/log_parser.h"
 
+#include "logfile/ascii_text.h"
 #include "logfile/date_text.h"
 #include "logfile/errors.h"
 #include "logfile/log_reader.h"
@@ -16,28 +17,6 @@
 #include <map>
 
 namespace {
-
-wxString UpperAscii(const wxString& text)
-{
-    wxString out(text);
-    for (auto it = out.begin(); it != out.end(); ++it) {
-        const wxUniChar c = *it;
-        if (c >= 'a' && c <= 'z')
-            *it = wxUniChar(c.GetValue() - 'a' + 'A');
-    }
-    return out;
-}
-
-wxString LowerAscii(const wxString& text)
-{
-    wxString out(text);
-    for (auto it = out.begin(); it != out.end(); ++it) {
-        const wxUniChar c = *it;
-        if (c >= 'A' && c <= 'Z')
-            *it = wxUniChar(c.GetValue() - 'A' + 'a');
-    }
-    return out;
-}
 
 bool FieldIsNumber(std::string_view field)
 {
@@ -340,23 +319,37 @@ void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& comm
 
 namespace {
 
-// The data section up to its STOP line, row count checked. True when it ends
-// with the reader on the STOP line, false when it ran into the end line.
-bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& common,
-                const std::vector<FieldValue>& channels)
+// Where the table began, for the messages about its STOP line.
+struct TableStart
 {
-    const int dataLine = reader.LineNo();
+    int dataLine = 0;
+    wxString startLine;
+};
+
+// The "#Data" keyword and the START line after it.
+TableStart ReadTableStart(LogReader& reader, MeasurementData& table, const CommonRec& common)
+{
+    TableStart start;
+    start.dataLine = reader.LineNo();
     reader.NextField();
     reader.Expect("#Data");
     reader.NextLine();
-    const wxString startLine = reader.Line();
+    start.startLine = reader.Line();
     reader.NextField();
     reader.Expect("START");
     reader.NextField();
     reader.ReadDate(table.start, common.dateFormat);
     reader.NextField();
     reader.ReadTime(table.start);
+    return start;
+}
 
+// The heading line: a column for each field, tied to the channel its heading
+// names (the last channel when it names none known). Returns how many
+// columns are not totalisers, which strict reading requires in every row.
+size_t ReadHeadings(LogReader& reader, MeasurementData& table,
+                    const std::vector<FieldValue>& channels)
+{
     std::map<wxString, wxString> channelMap;
     for (const FieldValue& name : channels) {
         wxString key = UpperAscii(name.Text());
@@ -364,7 +357,6 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
         channelMap[key] = name.Text();
     }
 
-    // Heading line.
     reader.NextLine();
     size_t nonTotal = 0;
     const MarkTablePtr& marks = reader.Marks();
@@ -392,72 +384,117 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
             ++nonTotal;
         table.columns.push_back(std::move(column));
     }
+    return nonTotal;
+}
 
-    // Rows.
+// One cell from the current field: its number, or its text as a mark.
+void AppendCell(LogReader& reader, DataColumn& column, bool strict)
+{
+    const std::string_view field = reader.FieldBytes();
+    double v;
+    if (ParseNumber(field, v)) {
+        column.AppendNumber(v);
+        return;
+    }
+    // The empty text is always the table's first mark.
+    const auto mark = field.empty() ? std::make_pair(uint32_t(0), false) : reader.AddFieldMark();
+    if (strict && mark.second && !IsErrorCode(field))
+        reader.Fail(wxTRANSLATE("unknown value"));
+    if (mark.second)
+        reader.CheckMarkCount();
+    column.AppendMark(mark.first);
+}
+
+// A row that is not all numbers, read field by field from its first field.
+void ReadMixedRow(LogReader& reader, MeasurementData& table, size_t nonTotal, bool strict)
+{
+    const size_t columnCount = table.columns.size();
+    size_t counted = 0;
+    for (size_t c = 0; c < columnCount; ++c) {
+        AppendCell(reader, table.columns[c], strict);
+        ++counted;
+        if (counted == columnCount)
+            break;
+        if (!reader.HasMoreFields() && (!strict || counted >= nonTotal)) {
+            // The line has ended: the rest of the row is empty cells
+            // (only trailing totalisers may be left out in strict mode).
+            reader.CountPadding(columnCount - counted);
+            for (size_t k = counted; k < columnCount; ++k)
+                table.columns[k].AppendMark(0);
+            counted = columnCount;
+            break;
+        }
+        reader.NextField();
+    }
+    if (!strict)
+        return;
+    while (counted < nonTotal + 2 && reader.HasMoreFields()) {
+        reader.NextField();
+        ++counted;
+        const std::string_view field = reader.FieldBytes();
+        if (!(FieldIsNumber(field) || reader.FieldIsMark() || IsErrorCode(field)))
+            reader.Fail(wxTRANSLATE("unknown value"));
+    }
+}
+
+// The rows after the heading line, up to the STOP line (the reader is left
+// on it) or the end of the input. Returns how many there were.
+uint32_t ReadRows(LogReader& reader, MeasurementData& table, size_t nonTotal)
+{
     const bool strict = reader.Strict();
     const size_t columnCount = table.columns.size();
     std::vector<double> rowValues(columnCount);
     TableReservation reservation(reader, table);
     reader.NextLine();
     uint32_t rows = 0;
-    for (;;) {
-        if (reader.AtEnd())
-            break;
+    while (!reader.AtEnd()) {
         reservation.Row(rows);
         if (columnCount > 0 && reader.ReadNumberRow(rowValues.data(), columnCount)) {
             for (size_t c = 0; c < columnCount; ++c)
                 table.columns[c].AppendNumber(rowValues[c]);
-            ++rows;
-            reader.NextLine();
-            continue;
-        }
-        reader.NextField();
-        if (reader.FieldIs("STOP"))
-            break;
-        size_t counted = 0;
-        for (size_t c = 0; c < columnCount; ++c) {
-            DataColumn& column = table.columns[c];
-            const std::string_view field = reader.FieldBytes();
-            double v;
-            if (ParseNumber(field, v)) {
-                column.AppendNumber(v);
-            } else {
-                // The empty text is always the table's first mark.
-                const auto mark =
-                    field.empty() ? std::make_pair(uint32_t(0), false) : reader.AddFieldMark();
-                if (strict && mark.second && !IsErrorCode(field))
-                    reader.Fail(wxTRANSLATE("unknown value"));
-                if (mark.second)
-                    reader.CheckMarkCount();
-                column.AppendMark(mark.first);
-            }
-            ++counted;
-            if (counted == columnCount)
-                break;
-            if (!reader.HasMoreFields() && (!strict || counted >= nonTotal)) {
-                // The line has ended: the rest of the row is empty cells
-                // (only trailing totalisers may be left out in strict mode).
-                reader.CountPadding(columnCount - counted);
-                for (size_t k = counted; k < columnCount; ++k)
-                    table.columns[k].AppendMark(0);
-                counted = columnCount;
-                break;
-            }
+        } else {
             reader.NextField();
-        }
-        if (strict) {
-            while (counted < nonTotal + 2 && reader.HasMoreFields()) {
-                reader.NextField();
-                ++counted;
-                const std::string_view field = reader.FieldBytes();
-                if (!(FieldIsNumber(field) || reader.FieldIsMark() || IsErrorCode(field)))
-                    reader.Fail(wxTRANSLATE("unknown value"));
-            }
+            if (reader.FieldIs("STOP"))
+                break;
+            ReadMixedRow(reader, table, nonTotal, strict);
         }
         ++rows;
         reader.NextLine();
     }
     reservation.Finish(rows);
+    return rows;
+}
+
+// The STOP line the reader is on: its time must not be before the start,
+// and the rows must fill the span between them at the interval.
+void CheckStopLine(LogReader& reader, MeasurementData& table, const CommonRec& common,
+                   const TableStart& start)
+{
+    const wxString stopLine = reader.Line();
+    reader.NextField();
+    reader.ReadDate(table.stop, common.dateFormat);
+    reader.NextField();
+    reader.ReadTime(table.stop);
+    const int64_t s = (table.stop - table.start).GetMilliseconds().GetValue() / 1000;
+    if (s < 0)
+        throw ParseError(wxString::Format(Tr("%s earlier than %s in %s section line %d"),
+                                          stopLine, start.startLine, "#Data", start.dataLine));
+    double named = 0;
+    if (!RowsFitSpan(table.rows, s, table.interval, &named))
+        throw ParseError(wxString::Format(
+            Tr("%d data rows found in %s section line %d, %g expected (%s %s INTERVAL %g)"),
+            int(table.rows), "#Data", start.dataLine, named, start.startLine, stopLine,
+            table.interval));
+}
+
+// The data section up to its STOP line, row count checked. True when it ends
+// with the reader on the STOP line, false when it ran into the end line.
+bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& common,
+                const std::vector<FieldValue>& channels)
+{
+    const TableStart start = ReadTableStart(reader, table, common);
+    const size_t nonTotal = ReadHeadings(reader, table, channels);
+    const uint32_t rows = ReadRows(reader, table, nonTotal);
 
     FieldValue intervalValue = common.interval.value;
     intervalValue.IsNumber();
@@ -465,32 +502,18 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
     table.interval = interval;
     table.rows = rows;
 
-    if (reader.AtEnd()) {
-        // No STOP line: the table ends with its last row. Without any row the
-        // stop time is the start time.
-        table.noStopLine = true;
-        if (rows == 0)
-            table.stop = table.start;
-        else
-            table.stop = table.start + wxTimeSpan::Milliseconds(
-                                           CutToInt64(double(rows - 1) * interval * 1000.0 + 0.5));
-    } else {
-        const wxString stopLine = reader.Line();
-        reader.NextField();
-        reader.ReadDate(table.stop, common.dateFormat);
-        reader.NextField();
-        reader.ReadTime(table.stop);
-        const int64_t s = (table.stop - table.start).GetMilliseconds().GetValue() / 1000;
-        if (s < 0)
-            throw ParseError(wxString::Format(Tr("%s earlier than %s in %s section line %d"),
-                                              stopLine, startLine, "#Data", dataLine));
-        double named = 0;
-        if (!RowsFitSpan(rows, s, interval, &named))
-            throw ParseError(wxString::Format(
-                Tr("%d data rows found in %s section line %d, %g expected (%s %s INTERVAL %g)"),
-                int(rows), "#Data", dataLine, named, startLine, stopLine, interval));
+    if (!reader.AtEnd()) {
+        CheckStopLine(reader, table, common, start);
         return true;
     }
+    // No STOP line: the table ends with its last row. Without any row the
+    // stop time is the start time.
+    table.noStopLine = true;
+    if (rows == 0)
+        table.stop = table.start;
+    else
+        table.stop = table.start + wxTimeSpan::Milliseconds(
+                                       CutToInt64(double(rows - 1) * interval * 1000.0 + 0.5));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "logfile/log_reader.h"
 
+#include "logfile/ascii_text.h"
 #include "logfile/date_text.h"
 #include "logfile/errors.h"
 #include "logfile/number_text.h"
@@ -17,23 +18,6 @@
 #include <new>
 
 namespace {
-
-bool EqualsNoCase(std::string_view text, const char* keyword)
-{
-    const size_t n = std::strlen(keyword);
-    if (text.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        char a = text[i], b = keyword[i];
-        if (a >= 'A' && a <= 'Z')
-            a = char(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = char(b - 'A' + 'a');
-        if (a != b)
-            return false;
-    }
-    return true;
-}
 
 std::string_view StripField(std::string_view field) { return TrimBytes(field); }
 
@@ -65,13 +49,13 @@ LogReader::Keyword KeywordOf(std::string_view token)
 {
     if (token.empty() || token[0] != '#')
         return LogReader::Keyword::None;
-    if (EqualsNoCase(token, "#HEADER"))
+    if (EqualsNoCaseAscii(token, "#HEADER"))
         return LogReader::Keyword::Header;
-    if (EqualsNoCase(token, "#PARAMETER"))
+    if (EqualsNoCaseAscii(token, "#PARAMETER"))
         return LogReader::Keyword::Parameter;
-    if (EqualsNoCase(token, "#Data"))
+    if (EqualsNoCaseAscii(token, "#Data"))
         return LogReader::Keyword::Data;
-    if (EqualsNoCase(token, "#END"))
+    if (EqualsNoCaseAscii(token, "#END"))
         return LogReader::Keyword::End;
     return LogReader::Keyword::None;
 }
@@ -432,7 +416,7 @@ const wxString& LogReader::Field()
     return m_fieldText;
 }
 
-bool LogReader::FieldIs(const char* keyword) const { return EqualsNoCase(m_field, keyword); }
+bool LogReader::FieldIs(const char* keyword) const { return EqualsNoCaseAscii(m_field, keyword); }
 
 const wxString& LogReader::Line()
 {

@@ -156,27 +156,30 @@ std::string ToUtf8(const wxString& text)
     return out;
 }
 
+namespace {
+
+// Bytes or characters alike: the trimmed blanks are all ASCII.
+template <typename Text>
+Text Trimmed(const Text& text)
+{
+    size_t b = 0, e = text.length();
+    while (b < e && IsTrimSpace(text[b]))
+        ++b;
+    while (e > b && IsTrimSpace(text[e - 1]))
+        --e;
+    return text.substr(b, e - b);
+}
+
+} // namespace
+
 std::string_view TrimBytes(std::string_view bytes)
 {
-    size_t b = 0, e = bytes.size();
-    while (b < e && IsTrimSpace(bytes[b]))
-        ++b;
-    while (e > b && IsTrimSpace(bytes[e - 1]))
-        --e;
-    return bytes.substr(b, e - b);
+    return Trimmed(bytes);
 }
 
 wxString TrimText(const wxString& text)
 {
-    size_t b = 0, e = text.length();
-    auto sp = [](wxUniChar c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    };
-    while (b < e && sp(text[b]))
-        ++b;
-    while (e > b && sp(text[e - 1]))
-        --e;
-    return text.substr(b, e - b);
+    return Trimmed(text);
 }
 
 namespace {

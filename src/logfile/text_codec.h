@@ -3,6 +3,8 @@
 // Decoding of raw log-file bytes. A line is UTF-8 when all of it is valid
 // UTF-8, and Windows-1252 otherwise (older instruments and editors write it).
 
+#include "logfile/ascii_text.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
@@ -48,10 +50,5 @@ private:
     uint32_t m_high = 0; // a high surrogate waiting for its low half; 0 for none
 };
 
-/// The blank characters that the reader trims: blank, tab, CR, LF, VT, FF.
-inline bool IsTrimSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 std::string_view TrimBytes(std::string_view bytes);
 wxString TrimText(const wxString& text);

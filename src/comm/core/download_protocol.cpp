@@ -1,5 +1,6 @@
 #include "comm/core/download_protocol.h"
 
+#include "logfile/ascii_text.h"
 #include "logfile/translate.h"
 
 #include <algorithm>
@@ -22,22 +23,13 @@ constexpr std::size_t kEndMarkerSize = sizeof kEndMarker - 1;
 
 // ASCII only: the bytes are not text of any known encoding, and the user's
 // locale must not change what is recognised.
-char Upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 void AppendUpper(std::string& to, const char* bytes, std::size_t count)
 {
     const std::size_t start = to.size();
     to.append(bytes, count);
     std::transform(to.begin() + static_cast<std::ptrdiff_t>(start), to.end(),
-                   to.begin() + static_cast<std::ptrdiff_t>(start), Upper);
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+                   to.begin() + static_cast<std::ptrdiff_t>(start),
+                   [](char c) { return UpperAscii(c); });
 }
 
 } // namespace
@@ -65,7 +57,7 @@ bool ParseSizeLine(const std::string& line, uint64_t& size)
 {
     std::size_t pos = 0;
     auto skipBlanks = [&] {
-        while (pos < line.size() && IsBlank(line[pos]))
+        while (pos < line.size() && IsTrimSpace(line[pos]))
             ++pos;
     };
     auto literal = [&](const char* text) {
