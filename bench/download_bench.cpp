@@ -9,8 +9,8 @@
 // and always when the file arrives damaged.
 
 #include "comm/core/download_protocol.h"
-#include "fake_instrument.h"
 #include "comm/core/serial_port.h"
+#include "fake_instrument.h"
 
 #include <chrono>
 #include <cstdio>
@@ -110,8 +110,8 @@ Result Download(const std::string& log, int baud)
             r.dataBytes = received.size();
             r.ok = received == log;
             if (!r.ok)
-                std::fprintf(stderr, "received %zu bytes that differ from the %zu sent\n", received.size(),
-                             log.size());
+                std::fprintf(stderr, "received %zu bytes that differ from the %zu sent\n",
+                             received.size(), log.size());
             return r;
         }
         }
@@ -133,16 +133,18 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--slow-bytes") == 0 && i + 1 < argc)
             slowBytes = std::strtoul(argv[++i], nullptr, 10);
         else {
-            std::fprintf(stderr, "usage: %s [--strict] [--fast-bytes N] [--slow-bytes N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--strict] [--fast-bytes N] [--slow-bytes N]\n",
+                         argv[0]);
             return 2;
         }
     }
 
-    std::printf("%-7s %8s %9s %9s %9s %7s %7s %s\n", "baud", "bytes", "line s", "target s", "total s",
-                "ratio", "data s", "result");
+    std::printf("%-7s %8s %9s %9s %9s %7s %7s %s\n", "baud", "bytes", "line s", "target s",
+                "total s", "ratio", "data s", "result");
     bool damaged = false;
     bool missed = false;
-    for (const auto& [baud, bytes] : {std::pair<int, std::size_t>{115200, fastBytes}, {9600, slowBytes}}) {
+    for (const auto& [baud, bytes] :
+         {std::pair<int, std::size_t>{115200, fastBytes}, {9600, slowBytes}}) {
         const std::string log = MakeLog(bytes);
         const Result r = Download(log, baud);
         if (!r.ok) {
@@ -154,8 +156,8 @@ int main(int argc, char** argv)
         const double target = 1.1 * line + 0.5;
         const bool met = r.total <= target;
         missed |= !met;
-        std::printf("%-7d %8zu %9.3f %9.3f %9.3f %7.3f %7.3f %s\n", baud, r.dataBytes, line, target, r.total,
-                    r.total / line, r.data, met ? "ok" : "MISSED");
+        std::printf("%-7d %8zu %9.3f %9.3f %9.3f %7.3f %7.3f %s\n", baud, r.dataBytes, line, target,
+                    r.total, r.total / line, r.data, met ? "ok" : "MISSED");
     }
     std::printf("line s: header and data bytes x 10 / baud; target: 1.1 x line + 0.5 s;\n"
                 "ratio: total / line; %d-byte polls every %lld ms\n",

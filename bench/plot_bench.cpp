@@ -78,7 +78,8 @@ public:
     explicit Plot(const std::shared_ptr<MeasurementData>& data) : m_bitmap(kSize.x, kSize.y, 24)
     {
         m_dc.SelectObject(m_bitmap);
-        m_graph.SetTimeScale(std::make_shared<TimeScale>("Time", data->start.GetValue().ToDouble()));
+        m_graph.SetTimeScale(
+            std::make_shared<TimeScale>("Time", data->start.GetValue().ToDouble()));
         std::vector<PlotScalePtr> axes;
         for (size_t c = 0; c < data->columns.size(); ++c) {
             PlotScalePtr axis;
@@ -118,7 +119,8 @@ public:
             size_t i = std::min(n - 1, size_t(std::max(0.0, at / layer.IntervalMs())));
             while (i + 1 < n && std::isnan(layer.Column().values[i]))
                 ++i;
-            const int y = int((m_graph.GetPosY() - layer.Normalised(i)) * m_graph.GetScaleY()) + m_graph.GetOriginY();
+            const int y = int((m_graph.GetPosY() - layer.Normalised(i)) * m_graph.GetScaleY()) +
+                          m_graph.GetOriginY();
             points.emplace_back(x, y);
             points.emplace_back(x, y + 1);
         }
@@ -181,12 +183,14 @@ Figures Measure(size_t rows, int runs)
     f.draw = Median(runs, [&] { plot.Draw(); });
     const std::vector<wxPoint> points = plot.OnSeries();
     f.calls = points.size();
-    f.hit = Median(runs, [&] {
-        size_t hits = 0;
-        for (const wxPoint& p : points)
-            hits += !plot.Graph().ReadOut(p).empty();
-        f.hits = hits;
-    }) / double(points.size());
+    f.hit = Median(runs,
+                   [&] {
+                       size_t hits = 0;
+                       for (const wxPoint& p : points)
+                           hits += !plot.Graph().ReadOut(p).empty();
+                       f.hits = hits;
+                   }) /
+            double(points.size());
     return f;
 }
 
@@ -211,7 +215,9 @@ int main(int argc, char** argv)
         else if (arg == "--strict")
             strict = true;
         else {
-            std::fprintf(stderr, "usage: %s [--small N] [--big N] [--overlay N] [--runs N] [--strict]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--small N] [--big N] [--overlay N] [--runs N] [--strict]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -226,23 +232,27 @@ int main(int argc, char** argv)
         const double drawRatio = b.draw.cpu / s.draw.cpu;
         const double hitRatio = b.hit.cpu / s.hit.cpu;
         for (const auto& [rows, f] : {std::make_pair(small, s), std::make_pair(big, b)})
-            std::printf("%zu samples into %dx%d: draw %.3f ms CPU, %.3f ms wall (median of %d; step %zu; first "
-                        "draw with summaries %.3f ms); hit test %.4f ms CPU, %.4f ms wall per call (%zu of %zu "
+            std::printf("%zu samples into %dx%d: draw %.3f ms CPU, %.3f ms wall (median of %d; "
+                        "step %zu; first "
+                        "draw with summaries %.3f ms); hit test %.4f ms CPU, %.4f ms wall per call "
+                        "(%zu of %zu "
                         "on a point)\n",
-                        rows, kSize.x, kSize.y, f.draw.cpu, f.draw.wall, runs, f.step, f.firstDraw, f.hit.cpu,
-                        f.hit.wall, f.hits, f.calls);
+                        rows, kSize.x, kSize.y, f.draw.cpu, f.draw.wall, runs, f.step, f.firstDraw,
+                        f.hit.cpu, f.hit.wall, f.hits, f.calls);
         std::printf("draw ratio big/small (CPU): %.3f, wall %.3f (target <= 1.5) %s\n", drawRatio,
                     b.draw.wall / s.draw.wall, drawRatio <= 1.5 ? "ok" : "MISSED");
-        std::printf("hit-test ratio big/small (CPU): %.3f, wall %.3f (target <= 1.5) %s\n", hitRatio,
-                    b.hit.wall / s.hit.wall, hitRatio <= 1.5 ? "ok" : "MISSED");
+        std::printf("hit-test ratio big/small (CPU): %.3f, wall %.3f (target <= 1.5) %s\n",
+                    hitRatio, b.hit.wall / s.hit.wall, hitRatio <= 1.5 ? "ok" : "MISSED");
 
         Plot overlay(MakeData(overlayRows, 10));
         overlay.Draw();
         const Time overlayTime = Median(runs, [&] { overlay.Draw(); });
         const double overlayMs = overlayTime.cpu;
-        std::printf("10-series overlay of %zu samples each: redraw %.3f ms CPU, %.3f ms wall (median of %d; "
+        std::printf("10-series overlay of %zu samples each: redraw %.3f ms CPU, %.3f ms wall "
+                    "(median of %d; "
                     "target < 16) %s\n",
-                    overlayRows, overlayTime.cpu, overlayTime.wall, runs, overlayMs < 16 ? "ok" : "MISSED");
+                    overlayRows, overlayTime.cpu, overlayTime.wall, runs,
+                    overlayMs < 16 ? "ok" : "MISSED");
         if (strict && (drawRatio > 1.5 || hitRatio > 1.5 || overlayMs >= 16))
             status = 1;
     }

@@ -14,10 +14,10 @@
 // unless --strict: then 1 when memory grows by more than 10 %; 2 when the
 // program does not start or a file does not open.
 
-#include "views/command_ids.h"
-#include "docs/doc_manager.h"
 #include "app/dravdata_app.h"
 #include "app/main_frame.h"
+#include "docs/doc_manager.h"
+#include "views/command_ids.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>

@@ -3,12 +3,12 @@
 #include "app/about_dlg.h"
 #include "app/app_icons.h"
 #include "app/core/config_keys.h"
-#include "views/detail_book.h"
 #include "app/detail_commands.h"
 #include "app/frame_commands.h"
-#include "views/frame_events.h"
 #include "app/frame_geometry.h"
 #include "app/resource_texts.h"
+#include "views/detail_book.h"
+#include "views/frame_events.h"
 
 #include <wx/display.h>
 #include <wx/docview.h>
@@ -34,18 +34,26 @@ ChildFrame::ChildFrame(wxDocument* doc, wxView* view) : m_doc(doc), m_view(view)
     Bind(wxEVT_ACTIVATE, &ChildFrame::OnActivate, this);
     Bind(wxEVT_SIZE, &ChildFrame::OnSize, this);
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) { HandleHelpKey(this, e); });
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { AboutDlg::Show(this); }, wxID_ABOUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { AboutDlg::Show(this); }, wxID_ABOUT);
     // Printing belongs to the document manager.
     for (const int id : {int(wxID_PRINT), int(wxID_PREVIEW)}) {
-        Bind(wxEVT_MENU, [](wxCommandEvent& e) {
-            if (wxDocManager* manager = wxDocManager::GetDocumentManager())
-                manager->ProcessEvent(e);
-        }, id);
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) {
-            if (wxDocManager* manager = wxDocManager::GetDocumentManager())
-                manager->ProcessEvent(e);
-        }, id);
+        Bind(
+            wxEVT_MENU,
+            [](wxCommandEvent& e) {
+                if (wxDocManager* manager = wxDocManager::GetDocumentManager())
+                    manager->ProcessEvent(e);
+            },
+            id);
+        Bind(
+            wxEVT_UPDATE_UI,
+            [](wxUpdateUIEvent& e) {
+                if (wxDocManager* manager = wxDocManager::GetDocumentManager())
+                    manager->ProcessEvent(e);
+            },
+            id);
     }
     m_book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &ChildFrame::OnPageClosed, this);
 }

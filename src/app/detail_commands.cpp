@@ -1,8 +1,8 @@
 #include "app/detail_commands.h"
 
+#include "app/frame_commands.h"
 #include "views/command_ids.h"
 #include "views/detail_book.h"
-#include "app/frame_commands.h"
 
 #include <wx/frame.h>
 #include <wx/statusbr.h>

@@ -1,7 +1,7 @@
 #include "app/document_download.h"
 
-#include "docs/doc_manager.h"
 #include "comm/download_dlg.h"
+#include "docs/doc_manager.h"
 #include "docs/main_window.h"
 
 #include <wx/frame.h>

@@ -2,24 +2,24 @@
 
 #include "app/child_frame.h"
 #include "app/core/config_keys.h"
-#include "docs/doc_manager.h"
-#include "app/drav_status_bar.h"
-#include "docs/dravdata_doc.h"
-#include "docs/dravdata_view.h"
-#include "logfile/file_name_conv.h"
-#include "views/grid.h"
-#include "app/html_window.h"
 #include "app/core/install_layout.h"
 #include "app/core/install_settings.h"
+#include "app/core/resource_archive.h"
+#include "app/core/user_settings.h"
+#include "app/drav_status_bar.h"
+#include "app/html_window.h"
 #include "app/main_frame.h"
+#include "app/message_log.h"
+#include "docs/doc_manager.h"
+#include "docs/dravdata_doc.h"
+#include "docs/dravdata_view.h"
 #include "docs/main_list_ctrl.h"
 #include "docs/main_window.h"
-#include "app/message_log.h"
+#include "logfile/file_name_conv.h"
+#include "logfile/translate.h"
+#include "views/grid.h"
 #include "views/plot_ctrl.h"
 #include "views/plot_list_ctrl.h"
-#include "app/core/resource_archive.h"
-#include "logfile/translate.h"
-#include "app/core/user_settings.h"
 
 #include <wx/apptrait.h>
 #include <wx/clipbrd.h>
@@ -43,7 +43,7 @@ namespace {
 void RegisterControlClasses()
 {
     static const wxClassInfo* const classes[] = {
-        wxCLASSINFO(MainListCtrl), wxCLASSINFO(Grid),        wxCLASSINFO(PlotCtrl),
+        wxCLASSINFO(MainListCtrl), wxCLASSINFO(Grid),       wxCLASSINFO(PlotCtrl),
         wxCLASSINFO(PlotListCtrl), wxCLASSINFO(HtmlWindow), wxCLASSINFO(DravStatusBar),
     };
     for (const wxClassInfo* info : classes) {
@@ -64,8 +64,7 @@ wxString FindHelpBook(const wxString& base)
     return FindFileInDirs(SearchDirs(), language, base + ".htb");
 }
 
-template <typename Handler>
-void AddFileSystemHandlerOnce()
+template <typename Handler> void AddFileSystemHandlerOnce()
 {
     static bool added = false;
     if (!added) {
@@ -104,7 +103,8 @@ wxAppTraits* DravDataApp::CreateTraits()
 void DravDataApp::OnInitCmdLine(wxCmdLineParser& parser)
 {
     wxApp::OnInitCmdLine(parser);
-    parser.AddParam(Tr("LogFile"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
+    parser.AddParam(Tr("LogFile"), wxCMD_LINE_VAL_STRING,
+                    wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
 }
 
 bool DravDataApp::OnCmdLineParsed(wxCmdLineParser& parser)
@@ -164,17 +164,19 @@ bool DravDataApp::Startup()
     const wxString ext = LogFileExt();
     // First, so the open dialog starts with it: every name a log file comes
     // under (the program's own, the instrument's text, compressed).
-    new wxDocTemplate(m_docManager.get(), Tr("Log files"), LogFilesFilter(ext), wxString(), ext, "DRAVdata",
+    new wxDocTemplate(m_docManager.get(), Tr("Log files"), LogFilesFilter(ext), wxString(), ext,
+                      "DRAVdata", "DRAVdata", wxCLASSINFO(DravDataDoc), wxCLASSINFO(DravDataView));
+    new wxDocTemplate(m_docManager.get(), AppTitle(), "*." + ext, wxString(), ext, "DRAVdata",
                       "DRAVdata", wxCLASSINFO(DravDataDoc), wxCLASSINFO(DravDataView));
-    new wxDocTemplate(m_docManager.get(), AppTitle(), "*." + ext, wxString(), ext, "DRAVdata", "DRAVdata",
-                      wxCLASSINFO(DravDataDoc), wxCLASSINFO(DravDataView));
-    new wxDocTemplate(m_docManager.get(), Tr("Any file"), "*", wxString(), ext, "DRAVdata", "DRAVdata",
-                      wxCLASSINFO(DravDataDoc), wxCLASSINFO(DravDataView));
-    SetChildFrameFactory([](wxDocument* doc, wxView* view) -> wxFrame* { return new ChildFrame(doc, view); });
+    new wxDocTemplate(m_docManager.get(), Tr("Any file"), "*", wxString(), ext, "DRAVdata",
+                      "DRAVdata", wxCLASSINFO(DravDataDoc), wxCLASSINFO(DravDataView));
+    SetChildFrameFactory(
+        [](wxDocument* doc, wxView* view) -> wxFrame* { return new ChildFrame(doc, view); });
 
     m_frame = new MainFrame(m_docManager.get());
     if (!m_frame->IsLoaded()) {
-        wxLogError("The main window could not be created from the resources in '%s'.", m_info.archive.path);
+        wxLogError("The main window could not be created from the resources in '%s'.",
+                   m_info.archive.path);
         m_frame->Destroy();
         m_frame = nullptr;
         CloseSplash();
@@ -209,8 +211,8 @@ void DravDataApp::ShowSplash()
         if (!image.LoadFile(in, wxBITMAP_TYPE_ANY) || !image.IsOk())
             return;
     }
-    m_splash = new wxSplashScreen(wxBitmap(image), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_NO_TIMEOUT, 0, nullptr,
-                                  wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    m_splash = new wxSplashScreen(wxBitmap(image), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_NO_TIMEOUT,
+                                  0, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
     m_splash->Update();
     m_splashShown = true;

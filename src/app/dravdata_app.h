@@ -3,9 +3,9 @@
 // The desktop program's application object: brings the program up from its
 // installation and takes it down again in a fixed order.
 
-#include "app/help_app.h"
 #include "app/core/app_locale.h"
 #include "app/core/startup.h"
+#include "app/help_app.h"
 
 #include <wx/arrstr.h>
 #include <wx/splash.h>

@@ -1,8 +1,8 @@
 #include "app/help_app.h"
 
-#include "views/command_ids.h"
 #include "app/help_pages.h"
 #include "app/help_provider.h"
+#include "views/command_ids.h"
 
 #include <wx/cshelp.h>
 #include <wx/html/helpctrl.h>
@@ -51,7 +51,8 @@ void HelpEnabledApp::OnHelpTopic(wxCommandEvent& event)
     // The sender is checked before the cast: the toolkit's cast macro would
     // convert first, which is undefined for a sender of another kind.
     wxObject* sender = event.GetEventObject();
-    auto* menu = sender && sender->IsKindOf(wxCLASSINFO(wxMenu)) ? static_cast<wxMenu*>(sender) : nullptr;
+    auto* menu =
+        sender && sender->IsKindOf(wxCLASSINFO(wxMenu)) ? static_cast<wxMenu*>(sender) : nullptr;
     if (!m_help || !menu)
         return;
     const wxMenuItem* item = menu->FindItem(event.GetId());

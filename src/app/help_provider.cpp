@@ -16,7 +16,8 @@ void ShowHelpSection(wxHelpControllerBase* controller, const wxString& section)
         controller->KeywordSearch(section, wxHELP_SEARCH_INDEX);
 }
 
-bool DravHelpProvider::ShowHelpAtPoint(wxWindowBase* window, const wxPoint& point, wxHelpEvent::Origin origin)
+bool DravHelpProvider::ShowHelpAtPoint(wxWindowBase* window, const wxPoint& point,
+                                       wxHelpEvent::Origin origin)
 {
     const wxString text = window->GetHelpTextAtPoint(point, origin);
     if (text.empty() || !GetHelpController())

@@ -13,7 +13,8 @@ public:
     explicit DravHelpProvider(wxHelpControllerBase* controller);
 
     bool ShowHelp(wxWindowBase* window) override;
-    bool ShowHelpAtPoint(wxWindowBase* window, const wxPoint& point, wxHelpEvent::Origin origin) override;
+    bool ShowHelpAtPoint(wxWindowBase* window, const wxPoint& point,
+                         wxHelpEvent::Origin origin) override;
 };
 
 /// Shows a section of the help book: a page by file name, or an index keyword.

@@ -19,7 +19,8 @@ bool HtmlWindow::SetPage(const wxString& source)
     return wxHtmlWindow::SetPage(ProgramExpander().Expand(source));
 }
 
-wxHtmlOpeningStatus HtmlWindow::OnOpeningURL(wxHtmlURLType type, const wxString& url, wxString* redirect) const
+wxHtmlOpeningStatus HtmlWindow::OnOpeningURL(wxHtmlURLType type, const wxString& url,
+                                             wxString* redirect) const
 {
     static const wxString prefix = "memory:";
     if (type == wxHTML_URL_IMAGE && url.StartsWith(prefix)) {

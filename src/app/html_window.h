@@ -14,7 +14,8 @@ public:
     ~HtmlWindow() override;
 
     bool SetPage(const wxString& source) override;
-    wxHtmlOpeningStatus OnOpeningURL(wxHtmlURLType type, const wxString& url, wxString* redirect) const override;
+    wxHtmlOpeningStatus OnOpeningURL(wxHtmlURLType type, const wxString& url,
+                                     wxString* redirect) const override;
 
     /// Removes the images this window placed in the in-memory file system.
     void ReleaseImages();

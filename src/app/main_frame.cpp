@@ -2,25 +2,25 @@
 
 #include "app/about_dlg.h"
 #include "app/app_icons.h"
-#include "views/command_ids.h"
 #include "app/core/config_keys.h"
-#include "views/detail_book.h"
+#include "app/core/install_settings.h"
 #include "app/detail_commands.h"
-#include "docs/doc_tree_data.h"
 #include "app/document_download.h"
-#include "docs/dravdata_view.h"
 #include "app/file_drop_target.h"
 #include "app/frame_commands.h"
 #include "app/frame_geometry.h"
-#include "views/graph_fill.h"
-#include "views/grid_fill.h"
-#include "app/core/install_settings.h"
-#include "docs/main_list_ctrl.h"
-#include "docs/main_window.h"
 #include "app/options_dlg.h"
 #include "app/resource_texts.h"
 #include "comm/terminal_launch.h"
+#include "docs/doc_tree_data.h"
+#include "docs/dravdata_view.h"
+#include "docs/main_list_ctrl.h"
+#include "docs/main_window.h"
 #include "logfile/translate.h"
+#include "views/command_ids.h"
+#include "views/detail_book.h"
+#include "views/graph_fill.h"
+#include "views/grid_fill.h"
 
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -101,23 +101,27 @@ MainFrame::MainFrame(wxDocManager* manager)
 
     SetDropTarget(new FileDropTarget(manager));
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
     Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
     Bind(wxEVT_TREE_SEL_CHANGED, &MainFrame::OnTreeSelChanged, this);
     Bind(wxEVT_AUI_PANE_CLOSE, &MainFrame::OnPaneClose, this);
     Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     m_book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &MainFrame::OnPageClosed, this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { AboutDlg::Show(this); }, wxID_ABOUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { AboutDlg::Show(this); }, wxID_ABOUT);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDlg(this, kOptionsResourcePage); },
         wxID_PREFERENCES);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDlg(this, kOptionsSerialPage); },
         cmd::Id(cmd::OptionsSerial));
-    Bind(wxEVT_MENU, [](wxCommandEvent&) { RunDocumentDownload(); }, wxID_DOWN);
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { RunDocumentDownload(); }, wxID_DOWN);
     m_terminal = std::make_unique<TerminalLauncher>(*this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_terminal->Launch(); }, cmd::Id(cmd::Terminal));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_terminal->Launch(); }, cmd::Id(cmd::Terminal));
     for (const char* name : {cmd::ShowToolbar, cmd::ShowDocTree}) {
         Bind(wxEVT_MENU, &MainFrame::OnShowPane, this, cmd::Id(name));
         Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateShowPane, this, cmd::Id(name));
@@ -142,18 +146,14 @@ void MainFrame::AddPanes()
         // The docking manager places the tool bar, not the frame.
         if (GetToolBar() == toolBar)
             SetToolBar(nullptr);
-        m_aui.AddPane(toolBar, wxAuiPaneInfo()
-                                   .Name("tb")
-                                   .ToolbarPane()
-                                   .Top()
-                                   .LeftDockable(false)
-                                   .RightDockable(false));
+        m_aui.AddPane(
+            toolBar,
+            wxAuiPaneInfo().Name("tb").ToolbarPane().Top().LeftDockable(false).RightDockable(
+                false));
     }
     if (wxWindow* tree = FindWindow("tree_docs")) {
-        m_aui.AddPane(tree, wxAuiPaneInfo()
-                                .Name("doctree")
-                                .Left()
-                                .BestSize(tree->ConvertDialogToPixels(wxSize(100, 120))));
+        m_aui.AddPane(tree, wxAuiPaneInfo().Name("doctree").Left().BestSize(
+                                tree->ConvertDialogToPixels(wxSize(100, 120))));
     }
     if (wxWindow* list = FindWindow("list_main"))
         m_aui.AddPane(list, wxAuiPaneInfo().Name("datasets").CenterPane());
@@ -207,7 +207,9 @@ void MainFrame::OnActivate(wxActivateEvent& event)
     if (event.GetActive()) {
         if (auto* tree = XRCCTRL(*this, "tree_docs", wxTreeCtrl)) {
             const wxTreeItemId selected = tree->GetSelection();
-            auto* data = selected.IsOk() ? dynamic_cast<DocTreeDataBase*>(tree->GetItemData(selected)) : nullptr;
+            auto* data = selected.IsOk()
+                             ? dynamic_cast<DocTreeDataBase*>(tree->GetItemData(selected))
+                             : nullptr;
             if (data && data->View())
                 data->View()->Activate(true);
         }
@@ -222,7 +224,8 @@ void MainFrame::OnTreeSelChanged(wxTreeEvent& event)
     auto* tree = dynamic_cast<wxTreeCtrl*>(event.GetEventObject());
     if (tree && tree == FindWindow("tree_docs")) {
         const wxTreeItemId item = event.GetItem();
-        auto* data = item.IsOk() ? dynamic_cast<DocTreeDataBase*>(tree->GetItemData(item)) : nullptr;
+        auto* data =
+            item.IsOk() ? dynamic_cast<DocTreeDataBase*>(tree->GetItemData(item)) : nullptr;
         if (data && data->View()) {
             data->View()->ActivateLogFile(true);
         } else {

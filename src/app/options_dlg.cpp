@@ -1,10 +1,10 @@
 #include "app/options_dlg.h"
 
 #include "app/core/config_keys.h"
-#include "comm/device_monitor.h"
-#include "comm/core/serial_config.h"
-#include "logfile/translate.h"
 #include "app/core/user_settings.h"
+#include "comm/core/serial_config.h"
+#include "comm/device_monitor.h"
+#include "logfile/translate.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>

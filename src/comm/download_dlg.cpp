@@ -1,7 +1,7 @@
 #include "comm/download_dlg.h"
 
-#include "comm/core/download_session.h"
 #include "app/core/install_settings.h"
+#include "comm/core/download_session.h"
 #include "comm/core/serial_config.h"
 #include "comm/core/serial_line_settings.h"
 #include "logfile/translate.h"

@@ -17,13 +17,8 @@ std::vector<ChanSetPtr> SetsOf(const PlacedPairs& pairs)
 } // namespace
 
 DataSetEdit::DataSetEdit(DravDataDoc* from, PlacedPairs taken, DravDataDoc* to, PlacedPairs put)
-    : wxCommand(true),
-      m_from(from),
-      m_to(to),
-      m_hasFrom(from != nullptr),
-      m_hasTo(to != nullptr),
-      m_taken(std::move(taken)),
-      m_put(std::move(put))
+    : wxCommand(true), m_from(from), m_to(to), m_hasFrom(from != nullptr), m_hasTo(to != nullptr),
+      m_taken(std::move(taken)), m_put(std::move(put))
 {
 }
 

@@ -12,7 +12,8 @@ void FillDataSetProperties(wxDialog& dialog, const ChanSet& set)
         SetControlText(dialog, "text_tagno", set.header->tagNo);
     }
     if (set.data)
-        SetControlText(dialog, "text_count", wxString::Format("%u", static_cast<unsigned>(set.data->rows)));
+        SetControlText(dialog, "text_count",
+                       wxString::Format("%u", static_cast<unsigned>(set.data->rows)));
     if (set.param) {
         const ParameterRec& param = *set.param;
         SetControlText(dialog, "text_channel", param.channel.Display(true, true));

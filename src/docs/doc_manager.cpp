@@ -1,11 +1,11 @@
 #include "docs/doc_manager.h"
 
-#include "views/command_ids.h"
 #include "app/core/config_keys.h"
+#include "app/core/user_settings.h"
 #include "docs/dravdata_view.h"
 #include "docs/print_preview.h"
 #include "docs/printer.h"
-#include "app/core/user_settings.h"
+#include "views/command_ids.h"
 
 #include <wx/app.h>
 #include <wx/cmdproc.h>
@@ -23,28 +23,30 @@ constexpr long LandscapeSetting = 2;
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(DocManager, wxDocManager)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(DocManager, wxDocManager) wxEND_EVENT_TABLE()
 
-DocManager::DocManager() : wxDocManager(0, true)
+    DocManager::DocManager()
+    : wxDocManager(0, true)
 {
     SetLastDirectory(cfg::directory.Read());
 
     m_printDialogData.GetPrintData().SetOrientation(
         cfg::printorientation.Read() == PortraitSetting ? wxPORTRAIT : wxLANDSCAPE);
     m_pageSetupData.SetMarginTopLeft(wxPoint(cfg::margin_left.Read(), cfg::margin_top.Read()));
-    m_pageSetupData.SetMarginBottomRight(wxPoint(cfg::margin_right.Read(), cfg::margin_bottom.Read()));
+    m_pageSetupData.SetMarginBottomRight(
+        wxPoint(cfg::margin_right.Read(), cfg::margin_bottom.Read()));
 
     // Document commands need a document to act on.
     for (const int id : {int(wxID_PROPERTIES), cmd::Id(cmd::Export)})
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetAnyUsableView() != nullptr); }, id);
+        Bind(
+            wxEVT_UPDATE_UI,
+            [this](wxUpdateUIEvent& e) { e.Enable(GetAnyUsableView() != nullptr); }, id);
 
     // A view enables these for itself: the data-set commands while it has a
     // current data set, copy and move over a drop target, delete while the
     // list or the tree has the focus.
-    for (const char* name :
-         {cmd::DataSetProps, cmd::ParamRec, cmd::Table, cmd::Graph, cmd::Copy, cmd::Move,
-          cmd::Delete})
+    for (const char* name : {cmd::DataSetProps, cmd::ParamRec, cmd::Table, cmd::Graph, cmd::Copy,
+                             cmd::Move, cmd::Delete})
         Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdateViewCommand, this, cmd::Id(name));
 
     // The toolkit's own update would replace the menu's label by one of its
@@ -67,11 +69,16 @@ DocManager::DocManager() : wxDocManager(0, true)
     // A view whose graph can be printed enables print and preview itself.
     for (const int id : {int(wxID_PRINT), int(wxID_PREVIEW)})
         Bind(wxEVT_UPDATE_UI, &DocManager::OnUpdateViewCommand, this, id);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, wxID_PRINT_SETUP);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, wxID_PRINT_SETUP);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintCurrentView(true); }, wxID_PRINT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PreviewCurrentView(); }, wxID_PREVIEW);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PageSetup(wxTheApp->GetTopWindow()); }, wxID_PRINT_SETUP);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { PrintCurrentView(true); }, wxID_PRINT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { PreviewCurrentView(); }, wxID_PREVIEW);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { PageSetup(wxTheApp->GetTopWindow()); },
+        wxID_PRINT_SETUP);
 }
 
 DocManager::~DocManager()
@@ -132,7 +139,8 @@ wxPreviewFrame* DocManager::PreviewCurrentView()
         return nullptr;
     // The preview owns both printouts from its construction on.
     wxPrintout* forPrinting = view->OnCreatePrintout();
-    auto preview = std::make_unique<PrintPreview>(display.release(), forPrinting, m_printDialogData);
+    auto preview =
+        std::make_unique<PrintPreview>(display.release(), forPrinting, m_printDialogData);
     return ShowPreviewFrame(std::move(preview), view->GetFrame());
 }
 

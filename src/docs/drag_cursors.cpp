@@ -8,22 +8,9 @@ constexpr int kSize = 32;
 
 // The standard arrow, 10 x 16: '#' outline, '.' fill, ' ' transparent.
 constexpr const char* kArrow[16] = {
-    "#         ",
-    "##        ",
-    "#.#       ",
-    "#..#      ",
-    "#...#     ",
-    "#....#    ",
-    "#.....#   ",
-    "#......#  ",
-    "#.......# ",
-    "#........#",
-    "#.....####",
-    "#..#..#   ",
-    "#.# #..#  ",
-    "##  #..#  ",
-    "#    #..# ",
-    "     ####  ",
+    "#         ", "##        ", "#.#       ", "#..#      ",  "#...#     ", "#....#    ",
+    "#.....#   ", "#......#  ", "#.......# ", "#........#",  "#.....####", "#..#..#   ",
+    "#.# #..#  ", "##  #..#  ", "#    #..# ", "     ####  ",
 };
 
 class Canvas
@@ -53,8 +40,8 @@ public:
                 const int fromCorner = (x - (left + width - 1 - fold)) - (y - top);
                 if (fromCorner > 0)
                     continue; // cut off by the fold
-                const bool edge = x == left || y == top + height - 1 || x == left + width - 1 || y == top ||
-                                  fromCorner == 0;
+                const bool edge = x == left || y == top + height - 1 || x == left + width - 1 ||
+                                  y == top || fromCorner == 0;
                 Set(x, y, edge ? 0 : 255);
             }
         }

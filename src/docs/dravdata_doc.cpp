@@ -1,10 +1,10 @@
 #include "docs/dravdata_doc.h"
 
-#include "views/command_ids.h"
-#include "export/export_command.h"
 #include "docs/file_props_dlg.h"
 #include "docs/load_progress_dlg.h"
 #include "docs/main_window.h"
+#include "export/export_command.h"
+#include "views/command_ids.h"
 
 #include "logfile/log_loader.h"
 #include "logfile/log_writer.h"
@@ -20,9 +20,12 @@ wxIMPLEMENT_DYNAMIC_CLASS(DravDataDoc, wxDocument);
 
 DravDataDoc::DravDataDoc() : m_list(std::make_shared<ChanSetList>())
 {
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowFileProperties(MainWindow(), this); }, wxID_PROPERTIES);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportDocument(MainWindow(), *m_list); },
-         cmd::Id(cmd::Export));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ShowFileProperties(MainWindow(), this); },
+        wxID_PROPERTIES);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ExportDocument(MainWindow(), *m_list); },
+        cmd::Id(cmd::Export));
 }
 
 bool DravDataDoc::DoOpenDocument(const wxString& file)
@@ -124,7 +127,8 @@ PlacedPairs DravDataDoc::AddDataSets(const std::vector<ChanSetPtr>& sets)
     std::stable_sort(list.begin(), list.end(), [](const ChanSetPair& a, const ChanSetPair& b) {
         if (a.first != b.first)
             return a.first < b.first;
-        return a.second->param->channel.Display(true, true) < b.second->param->channel.Display(true, true);
+        return a.second->param->channel.Display(true, true) <
+               b.second->param->channel.Display(true, true);
     });
     list.erase(std::unique(list.begin(), list.end(),
                            [](const ChanSetPair& a, const ChanSetPair& b) {
@@ -171,10 +175,13 @@ void DravDataDoc::RestoreDataSets(const PlacedPairs& pairs)
         }
         owners.emplace(number, data);
         numbers.emplace(data, number);
-        list.insert(list.begin() + std::min(position, list.size()), ChanSetPair(number, pair.second));
+        list.insert(list.begin() + std::min(position, list.size()),
+                    ChanSetPair(number, pair.second));
     }
     // Only edits in between can have put a pair out of its number's place.
-    const auto byNumber = [](const ChanSetPair& a, const ChanSetPair& b) { return a.first < b.first; };
+    const auto byNumber = [](const ChanSetPair& a, const ChanSetPair& b) {
+        return a.first < b.first;
+    };
     if (!std::is_sorted(list.begin(), list.end(), byNumber))
         std::stable_sort(list.begin(), list.end(), byNumber);
     NoteEdit();

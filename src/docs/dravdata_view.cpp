@@ -1,21 +1,21 @@
 #include "docs/dravdata_view.h"
 
-#include "views/command_ids.h"
+#include "app/core/install_settings.h"
 #include "docs/dataset_edit.h"
 #include "docs/dataset_props_dlg.h"
-#include "views/detail_book.h"
 #include "docs/doc_tree_data.h"
 #include "docs/drag_cursors.h"
 #include "docs/dravdata_doc.h"
+#include "docs/main_list_ctrl.h"
+#include "docs/main_window.h"
+#include "logfile/translate.h"
+#include "views/command_ids.h"
+#include "views/detail_book.h"
 #include "views/frame_events.h"
 #include "views/graph_fill.h"
 #include "views/grid_fill.h"
-#include "app/core/install_settings.h"
-#include "docs/main_list_ctrl.h"
-#include "docs/main_window.h"
 #include "views/plot_ctrl.h"
 #include "views/plot_list_ctrl.h"
-#include "logfile/translate.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -29,27 +29,28 @@ wxIMPLEMENT_DYNAMIC_CLASS(DravDataView, wxView);
 
 wxBEGIN_EVENT_TABLE(DravDataView, wxView)
     EVT_TREE_SEL_CHANGED(wxID_ANY, DravDataView::OnTreeSelChanged)
-    EVT_TREE_ITEM_RIGHT_CLICK(wxID_ANY, DravDataView::OnTreeRightClick)
-    EVT_LIST_ITEM_FOCUSED(wxID_ANY, DravDataView::OnListFocused)
-    EVT_LIST_ITEM_ACTIVATED(wxID_ANY, DravDataView::OnListActivated)
-    EVT_LIST_ITEM_RIGHT_CLICK(wxID_ANY, DravDataView::OnListRightClick)
-    EVT_LIST_BEGIN_DRAG(wxID_ANY, DravDataView::OnListBeginDrag)
-    EVT_LIST_BEGIN_RDRAG(wxID_ANY, DravDataView::OnListBeginDrag)
-    EVT_MOTION(DravDataView::OnMouse)
-    EVT_LEFT_UP(DravDataView::OnMouse)
-    EVT_MIDDLE_UP(DravDataView::OnMouse)
-    EVT_RIGHT_UP(DravDataView::OnMouse)
-    EVT_MOUSE_CAPTURE_LOST(DravDataView::OnCaptureLost)
-    EVT_CHAR_HOOK(DravDataView::OnCharHook)
-wxEND_EVENT_TABLE()
+        EVT_TREE_ITEM_RIGHT_CLICK(wxID_ANY, DravDataView::OnTreeRightClick)
+            EVT_LIST_ITEM_FOCUSED(wxID_ANY, DravDataView::OnListFocused)
+                EVT_LIST_ITEM_ACTIVATED(wxID_ANY, DravDataView::OnListActivated)
+                    EVT_LIST_ITEM_RIGHT_CLICK(wxID_ANY, DravDataView::OnListRightClick)
+                        EVT_LIST_BEGIN_DRAG(wxID_ANY, DravDataView::OnListBeginDrag)
+                            EVT_LIST_BEGIN_RDRAG(wxID_ANY, DravDataView::OnListBeginDrag)
+                                EVT_MOTION(DravDataView::OnMouse) EVT_LEFT_UP(DravDataView::OnMouse)
+                                    EVT_MIDDLE_UP(DravDataView::OnMouse)
+                                        EVT_RIGHT_UP(DravDataView::OnMouse)
+                                            EVT_MOUSE_CAPTURE_LOST(DravDataView::OnCaptureLost)
+                                                EVT_CHAR_HOOK(DravDataView::OnCharHook)
+                                                    wxEND_EVENT_TABLE()
 
-namespace {
-
-DravDataView* ViewOf(wxTreeCtrl* tree, const wxTreeItemId& item)
+                                                        namespace
 {
-    auto* data = item.IsOk() ? dynamic_cast<DocTreeDataBase*>(tree->GetItemData(item)) : nullptr;
-    return data ? data->View() : nullptr;
-}
+
+    DravDataView* ViewOf(wxTreeCtrl * tree, const wxTreeItemId& item)
+    {
+        auto* data =
+            item.IsOk() ? dynamic_cast<DocTreeDataBase*>(tree->GetItemData(item)) : nullptr;
+        return data ? data->View() : nullptr;
+    }
 
 } // namespace
 
@@ -101,13 +102,16 @@ bool DravDataView::OnCreate(wxDocument* doc, long flags)
     Bind(wxEVT_MENU, &DravDataView::OnDelete, this, cmd::Id(cmd::Delete));
     Bind(
         wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& e) { e.Enable(DataSetsHaveFocus() && m_list->GetSelectedItemCount() > 0); },
+        [this](wxUpdateUIEvent& e) {
+            e.Enable(DataSetsHaveFocus() && m_list->GetSelectedItemCount() > 0);
+        },
         cmd::Id(cmd::Delete));
     for (const char* name : {cmd::Copy, cmd::Move}) {
         Bind(wxEVT_MENU, &DravDataView::OnCopyOrMove, this, cmd::Id(name));
         // They answer a drop; at any other time there is nothing to copy to.
         Bind(
-            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(Dragging() && m_dropTarget.IsOk()); },
+            wxEVT_UPDATE_UI,
+            [this](wxUpdateUIEvent& e) { e.Enable(Dragging() && m_dropTarget.IsOk()); },
             cmd::Id(name));
     }
     for (const char* name : {cmd::PreviewParam, cmd::PreviewTable, cmd::PreviewGraph})
@@ -229,14 +233,16 @@ void DravDataView::FillMeasurementGrid()
 void DravDataView::FillGraph()
 {
     DravDataDoc* doc = Doc();
-    ::FillGraph(m_book, doc && doc->List() ? doc->List().get() : nullptr, m_currentNumber, m_current);
+    ::FillGraph(m_book, doc && doc->List() ? doc->List().get() : nullptr, m_currentNumber,
+                m_current);
 }
 
 DravDataView* DravDataView::OpenInNewWindow(const wxString& caption)
 {
     if (!m_current)
         return nullptr;
-    auto* view = dynamic_cast<DravDataView*>(GetDocument()->GetDocumentTemplate()->CreateView(GetDocument()));
+    auto* view = dynamic_cast<DravDataView*>(
+        GetDocument()->GetDocumentTemplate()->CreateView(GetDocument()));
     if (!view || !view->Book())
         return view;
     DetailBook* book = view->Book();
@@ -248,9 +254,9 @@ DravDataView* DravDataView::OpenInNewWindow(const wxString& caption)
     if (m_book)
         book->SetShowGrid(m_book->GetShowGrid());
     if (auto* frame = dynamic_cast<wxTopLevelWindow*>(view->GetFrame()))
-        frame->SetTitle(wxString::Format("%s %s %d %s - %s", GetDocument()->GetUserReadableName(),
-                                                Tr("Data Set"), m_currentNumber,
-                                                m_current->param->channel.Display(true, true), AppTitle()));
+        frame->SetTitle(wxString::Format(
+            "%s %s %d %s - %s", GetDocument()->GetUserReadableName(), Tr("Data Set"),
+            m_currentNumber, m_current->param->channel.Display(true, true), AppTitle()));
     wxQueueEvent(view->GetFrame(), new wxCommandEvent(EVT_SHOW_CHILD));
     return view;
 }
@@ -279,7 +285,8 @@ void DravDataView::CopyOrMove(bool move)
     if (move)
         taken = Doc()->RemoveDataSets(sets);
     PlacedPairs put = target->Doc()->AddDataSets(sets);
-    DataSetEdit::Record(new DataSetEdit(move ? Doc() : nullptr, std::move(taken), target->Doc(), std::move(put)));
+    DataSetEdit::Record(
+        new DataSetEdit(move ? Doc() : nullptr, std::move(taken), target->Doc(), std::move(put)));
 
     // With the drop target still set, selecting the target's entry shows
     // its document without choosing a data set.

@@ -63,10 +63,11 @@ void FillFileProperties(wxPropertySheetDialog& dialog, const DravDataDoc& doc)
         if (modified.IsValid())
             SetControlText(dialog, "text_date", modified.Format("%c"));
         const wxULongLong size = file.GetSize();
-        SetControlText(dialog, "text_size",
-                       size == wxInvalidSize
-                           ? HumanReadableSize(size)
-                           : wxString::Format(Tr("%s (%s bytes)"), HumanReadableSize(size), size.ToString()));
+        SetControlText(
+            dialog, "text_size",
+            size == wxInvalidSize
+                ? HumanReadableSize(size)
+                : wxString::Format(Tr("%s (%s bytes)"), HumanReadableSize(size), size.ToString()));
     }
 
     int dataSets = 0;
@@ -86,13 +87,14 @@ void FillFileProperties(wxPropertySheetDialog& dialog, const DravDataDoc& doc)
         if (!set || !set->header)
             continue;
         const HeaderRec& header = *set->header;
-        const wxString key = header.serial + " " + RevisionText(header.hwRev1, header.hwRev2) + " " +
-                             RevisionText(header.swRev1, header.swRev2);
+        const wxString key = header.serial + " " + RevisionText(header.hwRev1, header.hwRev2) +
+                             " " + RevisionText(header.swRev1, header.swRev2);
         if (instruments.insert(key).second && book)
             AddFlowmeterPage(*book, header);
     }
-    SetControlText(dialog, "text_dsnum",
-                   wxString::Format(Tr("%d (%d total channels)"), dataSets, static_cast<int>(channels)));
+    SetControlText(
+        dialog, "text_dsnum",
+        wxString::Format(Tr("%d (%d total channels)"), dataSets, static_cast<int>(channels)));
     dialog.LayoutDialog();
 }
 
@@ -101,7 +103,8 @@ void ShowFileProperties(wxWindow* parent, DravDataDoc* doc)
     if (!doc)
         return;
     wxPropertySheetDialog dialog;
-    if (!wxXmlResource::Get()->LoadObject(&dialog, parent, "dlg_fileprops", "wxPropertySheetDialog"))
+    if (!wxXmlResource::Get()->LoadObject(&dialog, parent, "dlg_fileprops",
+                                          "wxPropertySheetDialog"))
         return; // the resource loader has reported it
     FillFileProperties(dialog, *doc);
     dialog.ShowModal();

@@ -59,8 +59,7 @@ wxBitmap Triangle(bool pointingDown)
     return wxBitmap(image);
 }
 
-template <typename T>
-int Sign(T a, T b)
+template <typename T> int Sign(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -233,7 +232,8 @@ void MainListCtrl::ShowSortIndicator(long sortColumn, long direction)
         wxListItem item;
         item.SetMask(wxLIST_MASK_IMAGE);
         GetColumn(column, item);
-        const int image = column == sortColumn ? (direction > 0 ? ImageAscending : ImageDescending) : -1;
+        const int image =
+            column == sortColumn ? (direction > 0 ? ImageAscending : ImageDescending) : -1;
         if (item.GetImage() == image)
             continue;
         item.SetMask(wxLIST_MASK_IMAGE);
@@ -318,9 +318,11 @@ int MainListCtrl::Compare(const ChanSetPair& a, const ChanSetPair& b, long colum
     case ColDateTime:
         return CompareTimes(Data(x).start, Data(y).start);
     case ColChannel:
-        return CompareTexts(Param(x).channel.Display(true, true), Param(y).channel.Display(true, true));
+        return CompareTexts(Param(x).channel.Display(true, true),
+                            Param(y).channel.Display(true, true));
     case ColUnits:
-        return CompareTexts(Param(x).units.value.Display(true, true), Param(y).units.value.Display(true, true));
+        return CompareTexts(Param(x).units.value.Display(true, true),
+                            Param(y).units.value.Display(true, true));
     case ColRows:
         return Sign(Data(x).rows, Data(y).rows);
     case ColInterval:
@@ -332,7 +334,8 @@ int MainListCtrl::Compare(const ChanSetPair& a, const ChanSetPair& b, long colum
         return CompareNumbers(u.IsNumber() ? u.Number() : nan, v.IsNumber() ? v.Number() : nan);
     }
     case ColMedium:
-        return CompareTexts(Param(x).fluid.value.Display(true, true), Param(y).fluid.value.Display(true, true));
+        return CompareTexts(Param(x).fluid.value.Display(true, true),
+                            Param(y).fluid.value.Display(true, true));
     default:
         return 0;
     }

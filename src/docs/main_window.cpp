@@ -12,10 +12,19 @@ ChildFrameFactory& Factory()
 
 } // namespace
 
-wxFrame* MainWindow() { return g_mainWindow; }
-void SetMainWindow(wxFrame* frame) { g_mainWindow = frame; }
+wxFrame* MainWindow()
+{
+    return g_mainWindow;
+}
+void SetMainWindow(wxFrame* frame)
+{
+    g_mainWindow = frame;
+}
 
-void SetChildFrameFactory(ChildFrameFactory factory) { Factory() = std::move(factory); }
+void SetChildFrameFactory(ChildFrameFactory factory)
+{
+    Factory() = std::move(factory);
+}
 
 wxFrame* CreateChildFrame(wxDocument* doc, wxView* view)
 {

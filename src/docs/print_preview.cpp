@@ -36,8 +36,9 @@ wxPreviewFrame* ShowPreviewFrame(std::unique_ptr<wxPrintPreview> preview, wxWind
     }
     const wxSize size = viewFrame ? PreviewFrameSize(viewFrame->GetSize()) : wxDefaultSize;
     // The frame owns the preview from here on.
-    auto* frame = new wxPreviewFrame(preview.release(), viewFrame, Tr("Print Preview"), wxDefaultPosition,
-                                     size, wxDEFAULT_FRAME_STYLE | wxMAXIMIZE, "frame");
+    auto* frame =
+        new wxPreviewFrame(preview.release(), viewFrame, Tr("Print Preview"), wxDefaultPosition,
+                           size, wxDEFAULT_FRAME_STYLE | wxMAXIMIZE, "frame");
     frame->Centre(wxBOTH);
     frame->Initialize();
     frame->Show();

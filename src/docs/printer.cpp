@@ -6,9 +6,7 @@
 #include <wx/gtk/print.h>
 #endif
 
-Printer::Printer(wxPrintDialogData& shared) : wxPrinter(&shared), m_shared(shared)
-{
-}
+Printer::Printer(wxPrintDialogData& shared) : wxPrinter(&shared), m_shared(shared) {}
 
 bool Printer::Print(wxWindow* parent, wxPrintout* printout, bool prompt)
 {
@@ -51,7 +49,8 @@ std::optional<bool> PrinterDcColour(wxDC& dc)
     // it, while the shared print data learns them only after printing.
     wxDCImpl* impl = dc.GetImpl();
     if (impl && impl->IsKindOf(wxCLASSINFO(wxGtkPrinterDCImpl)))
-        return (static_cast<wxGtkPrinterDCImpl*>(impl)->*GtkPrinterDcAccess::PrintData)().GetColour();
+        return (static_cast<wxGtkPrinterDCImpl*>(impl)->*GtkPrinterDcAccess::PrintData)()
+            .GetColour();
 #endif
     return std::nullopt;
 }

@@ -1,10 +1,10 @@
 #include "docs/dravdata_view.h"
 
-#include "views/detail_book.h"
 #include "docs/doc_manager.h"
-#include "views/plot_ctrl.h"
 #include "docs/printer.h"
 #include "logfile/translate.h"
+#include "views/detail_book.h"
+#include "views/plot_ctrl.h"
 
 // Printing of the graph page's graph.
 
@@ -31,16 +31,20 @@ bool PrintInColour(wxDC& dc)
 PageHeading HeadingOf(const DravDataView& view)
 {
     PageHeading heading;
-    const wxString file = view.GetDocument() ? view.GetDocument()->GetUserReadableName() : wxString();
+    const wxString file =
+        view.GetDocument() ? view.GetDocument()->GetUserReadableName() : wxString();
     const ChanSetPtr& set = view.Current();
     if (set && set->param && set->data) {
         const MeasurementData& data = *set->data;
         // A file cut short may lack its stop time; its last row has one.
         const wxDateTime stop =
             data.stop.IsValid() || data.rows == 0 ? data.stop : RowTime(data, data.rows - 1);
-        const auto when = [](const wxDateTime& t) { return t.IsValid() ? t.Format("%x %H:%M:%S") : wxString("?"); };
-        heading.title = wxString::Format(Tr("%s, data set %d, channel %s, %s to %s"), file, view.CurrentNumber(),
-                                         set->param->channel.Display(true, true), when(data.start), when(stop));
+        const auto when = [](const wxDateTime& t) {
+            return t.IsValid() ? t.Format("%x %H:%M:%S") : wxString("?");
+        };
+        heading.title = wxString::Format(
+            Tr("%s, data set %d, channel %s, %s to %s"), file, view.CurrentNumber(),
+            set->param->channel.Display(true, true), when(data.start), when(stop));
     } else {
         heading.title = file;
     }
@@ -53,7 +57,9 @@ PageHeading HeadingOf(const DravDataView& view)
 void DravDataView::BindPrintCommands()
 {
     for (const int id : {int(wxID_PRINT), int(wxID_PREVIEW)})
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(PrintableGraph(Book()) != nullptr); }, id);
+        Bind(
+            wxEVT_UPDATE_UI,
+            [this](wxUpdateUIEvent& e) { e.Enable(PrintableGraph(Book()) != nullptr); }, id);
 }
 
 wxPrintout* DravDataView::OnCreatePrintout()

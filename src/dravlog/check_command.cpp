@@ -1,7 +1,7 @@
 #include "dravlog/commands.h"
 
-#include "logfile/text_codec.h"
 #include "dravlog/tool_load.h"
+#include "logfile/text_codec.h"
 
 #include <cstdio>
 

@@ -57,7 +57,8 @@ struct DownloadOptions
     bool Set(const std::string& option, const wxString& value);
     static bool IsOption(const std::string& option)
     {
-        return option == "--out" || option == "--port" || option == "--bps" || option == "--timeout";
+        return option == "--out" || option == "--port" || option == "--bps" ||
+               option == "--timeout";
     }
     /// What `option` takes, for the usage message after a value it refused.
     static std::string Expected(const std::string& option);

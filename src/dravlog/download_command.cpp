@@ -2,12 +2,12 @@
 
 #include "app/core/app_locale.h"
 #include "app/core/config_keys.h"
-#include "dravlog/download_clock.h"
 #include "comm/core/download_session.h"
-#include "logfile/interrupt_signals.h"
 #include "comm/core/serial_config.h"
 #include "comm/core/serial_line_settings.h"
+#include "dravlog/download_clock.h"
 #include "dravlog/settings_closer.h"
+#include "logfile/interrupt_signals.h"
 #include "logfile/text_codec.h"
 #include "logfile/translate.h"
 

@@ -2,13 +2,13 @@
 
 #include "app/core/app_locale.h"
 #include "app/core/config_keys.h"
+#include "dravlog/output_target.h"
+#include "dravlog/settings_closer.h"
+#include "dravlog/tool_load.h"
 #include "export/core/export_file.h"
 #include "export/core/export_settings.h"
 #include "logfile/interrupt_signals.h"
-#include "dravlog/output_target.h"
-#include "dravlog/settings_closer.h"
 #include "logfile/text_codec.h"
-#include "dravlog/tool_load.h"
 #include "logfile/translate.h"
 
 #include <cstdio>

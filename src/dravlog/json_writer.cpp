@@ -61,11 +61,21 @@ void JsonWriter::String(const wxString& text)
     m_buf += '"';
     for (unsigned char c : utf8) {
         switch (c) {
-        case '"': m_buf += "\\\""; break;
-        case '\\': m_buf += "\\\\"; break;
-        case '\n': m_buf += "\\n"; break;
-        case '\r': m_buf += "\\r"; break;
-        case '\t': m_buf += "\\t"; break;
+        case '"':
+            m_buf += "\\\"";
+            break;
+        case '\\':
+            m_buf += "\\\\";
+            break;
+        case '\n':
+            m_buf += "\\n";
+            break;
+        case '\r':
+            m_buf += "\\r";
+            break;
+        case '\t':
+            m_buf += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char esc[8];

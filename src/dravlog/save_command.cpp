@@ -1,10 +1,10 @@
 #include "dravlog/commands.h"
 
+#include "dravlog/output_target.h"
+#include "dravlog/tool_load.h"
 #include "logfile/interrupt_signals.h"
 #include "logfile/log_writer.h"
-#include "dravlog/output_target.h"
 #include "logfile/text_codec.h"
-#include "dravlog/tool_load.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #include "dravlog/tool_load.h"
 
-#include "logfile/log_loader.h"
-#include "logfile/log_writer.h"
 #include "dravlog/output_target.h"
 #include "dravlog/same_file.h"
+#include "logfile/log_loader.h"
+#include "logfile/log_writer.h"
 #include "logfile/translate.h"
 
 ToolLoad LoadForTool(const wxString& path, LogCollector& log)

@@ -3,8 +3,8 @@
 
 #include "dravlog/commands.h"
 
-#include "logfile/file_name_conv.h"
 #include "app/core/startup.h"
+#include "logfile/file_name_conv.h"
 #include "logfile/text_codec.h"
 
 #include <wx/init.h>
@@ -114,7 +114,8 @@ struct Arguments
 };
 
 // The options a command takes.
-enum OptionSet : unsigned {
+enum OptionSet : unsigned
+{
     kNoOptions = 0,
     kSummary = 1,
     kForce = 2,

@@ -6,12 +6,12 @@
 #include "logfile/translate.h"
 
 #include <wx/docview.h>
-#include <wx/utils.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 wxString AskExportPath(wxWindow* parent, const ExportFileType& type, const wxString& directory)
 {

@@ -9,15 +9,13 @@
 #include <string_view>
 
 /// A blank, tab, CR or LF: what separates words in a line.
-template <typename Char>
-bool IsLineBlank(Char c)
+template <typename Char> bool IsLineBlank(Char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 /// The blank characters that the reader trims: blank, tab, CR, LF, VT, FF.
-template <typename Char>
-bool IsTrimSpace(Char c)
+template <typename Char> bool IsTrimSpace(Char c)
 {
     return IsLineBlank(c) || c == '\v' || c == '\f';
 }
@@ -35,8 +33,7 @@ inline char LowerAscii(char c)
 namespace ascii_detail {
 
 // `text` with each ASCII character passed through `map`; the others kept.
-template <typename Map>
-wxString MapAscii(const wxString& text, Map map)
+template <typename Map> wxString MapAscii(const wxString& text, Map map)
 {
     wxString out(text);
     for (auto it = out.begin(); it != out.end(); ++it) {

@@ -54,9 +54,9 @@ struct FieldCode
 };
 
 constexpr FieldCode kFieldCodes[] = {
-    {'d', 1, 31, &DateFields::day},   {'m', 1, 12, &DateFields::mon},
+    {'d', 1, 31, &DateFields::day},    {'m', 1, 12, &DateFields::mon},
     {'Y', 0, 9999, &DateFields::year}, {'H', 0, 23, &DateFields::hour},
-    {'M', 0, 59, &DateFields::min},   {'S', 0, 61, &DateFields::sec},
+    {'M', 0, 59, &DateFields::min},    {'S', 0, 61, &DateFields::sec},
     {'l', 0, 999, &DateFields::msec},
 };
 

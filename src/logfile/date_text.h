@@ -15,7 +15,8 @@
 /// Fills `dt` from the beginning of `text`; false (and `dt` unchanged) when it does not match.
 bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime& dt);
 
-/// Local-time formatting with a strftime-style pattern (the toolkit's rules, "%l" for milliseconds).
+/// Local-time formatting with a strftime-style pattern (the toolkit's rules, "%l" for
+/// milliseconds).
 wxString FormatDateTime(const wxDateTime& dt, const wxString& pattern);
 
 /// FormatDateTime() for a log file, which must read back as the same date: a

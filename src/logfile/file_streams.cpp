@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <climits>
-#include <cstdlib>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -229,7 +229,10 @@ GzipInputStream::GzipInputStream(std::unique_ptr<wxInputStream> parent, wxFileOf
         m_lasterror = wxSTREAM_READ_ERROR;
 }
 
-GzipInputStream::~GzipInputStream() { inflateEnd(&m_z); }
+GzipInputStream::~GzipInputStream()
+{
+    inflateEnd(&m_z);
+}
 
 bool GzipInputStream::FillInput()
 {
@@ -299,7 +302,10 @@ size_t GzipInputStream::OnSysRead(void* buffer, size_t size)
 
 // ---------------------------------------------------------------------------
 
-SafeFileWriter::~SafeFileWriter() { Discard(); }
+SafeFileWriter::~SafeFileWriter()
+{
+    Discard();
+}
 
 bool SafeFileWriter::Fail(int err)
 {
@@ -504,8 +510,8 @@ bool LogOutputStream::Open(const wxString& target, const std::string& tempTag)
     }
     if (m_compress) {
         // 16: write a gzip header and trailer.
-        if (deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8,
-                         Z_DEFAULT_STRATEGY) != Z_OK) {
+        if (deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
+            Z_OK) {
             m_lasterror = wxSTREAM_WRITE_ERROR;
             return false;
         }

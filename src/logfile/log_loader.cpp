@@ -68,9 +68,10 @@ bool LoadInput(std::shared_ptr<wxInputStream> input, const wxString& fileName, C
         } catch (const std::bad_alloc&) {
             // The records of the data set were given back as the failure
             // unwound, so the rest of the file may well still fit.
-            const int line = reader->DataSetStartLine() ? reader->DataSetStartLine() : reader->LineNo();
-            note(wxString::Format(Tr("Not enough memory for the data set at line %d; it was left out."),
-                                  line));
+            const int line =
+                reader->DataSetStartLine() ? reader->DataSetStartLine() : reader->LineNo();
+            note(wxString::Format(
+                Tr("Not enough memory for the data set at line %d; it was left out."), line));
         }
     }
     unlisted += reader->QuietFailures();

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <new>
 #include <sys/mman.h>
-#include <map>
 
 namespace {
 
@@ -257,8 +257,8 @@ bool ParseHeaderQuietly(LogReader& reader, HeaderRec& header, FieldPos& datePos)
         !lineDone())
         return false;
     if (!next() || !reader.FieldIs("HW") || !revision(header.hwRev1) || !revision(header.hwRev2) ||
-        !next() || !reader.FieldIs("SW") || !revision(header.swRev1) ||
-        !revision(header.swRev2) || !lineDone())
+        !next() || !reader.FieldIs("SW") || !revision(header.swRev1) || !revision(header.swRev2) ||
+        !lineDone())
         return false;
     reader.CollectExtra(header.extraLines);
     return true;
@@ -477,8 +477,8 @@ void CheckStopLine(LogReader& reader, MeasurementData& table, const CommonRec& c
     reader.ReadTime(table.stop);
     const int64_t s = (table.stop - table.start).GetMilliseconds().GetValue() / 1000;
     if (s < 0)
-        throw ParseError(wxString::Format(Tr("%s earlier than %s in %s section line %d"),
-                                          stopLine, start.startLine, "#Data", start.dataLine));
+        throw ParseError(wxString::Format(Tr("%s earlier than %s in %s section line %d"), stopLine,
+                                          start.startLine, "#Data", start.dataLine));
     double named = 0;
     if (!RowsFitSpan(table.rows, s, table.interval, &named))
         throw ParseError(wxString::Format(
@@ -595,11 +595,13 @@ void Parse(LogReader& reader, ChanSetList& list)
             throw ParseError(wxString::Format(Tr("%s %s block missing line %d"), "#PARAMETER",
                                               "COMMON", reader.LineNo()));
         if (common->dateFormat.empty())
-            throw ParseError(wxString::Format(Tr("Required field '%s' missing from %s block line %d"),
-                                              "DATE FORMAT", "#PARAMETER", paramLine));
+            throw ParseError(
+                wxString::Format(Tr("Required field '%s' missing from %s block line %d"),
+                                 "DATE FORMAT", "#PARAMETER", paramLine));
         if (common->interval.value.Text().empty())
-            throw ParseError(wxString::Format(Tr("Required field '%s' missing from %s block line %d"),
-                                              "INTERVAL", "#PARAMETER", paramLine));
+            throw ParseError(
+                wxString::Format(Tr("Required field '%s' missing from %s block line %d"),
+                                 "INTERVAL", "#PARAMETER", paramLine));
 
         reader.ReadDate(datePos, header->dateTime, common->dateFormat);
         const bool stopped = ParseTable(reader, *table, *common, channels);

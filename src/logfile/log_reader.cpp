@@ -19,7 +19,10 @@
 
 namespace {
 
-std::string_view StripField(std::string_view field) { return TrimBytes(field); }
+std::string_view StripField(std::string_view field)
+{
+    return TrimBytes(field);
+}
 
 // An unsigned number made of digits of the base only, without overflow.
 bool ParseUnsigned(std::string_view text, int base, uint64_t& value)
@@ -188,8 +191,8 @@ void LogReader::KeepSpill(const char* data, size_t size)
     }
     if (kept < size) {
         m_overlong = true;
-        m_tailChecksum = uint32_t(adler32_z(m_tailChecksum,
-                                            reinterpret_cast<const Bytef*>(data + kept), size - kept));
+        m_tailChecksum = uint32_t(
+            adler32_z(m_tailChecksum, reinterpret_cast<const Bytef*>(data + kept), size - kept));
         m_tailLength += size - kept;
     }
 }
@@ -208,8 +211,8 @@ void LogReader::CountBytes(std::string_view raw)
         m_spanBegin = raw.data();
         m_spanEnd = raw.data() + raw.size();
     } else {
-        m_checksum = uint32_t(adler32_z(m_checksum, reinterpret_cast<const Bytef*>(raw.data()),
-                                        raw.size()));
+        m_checksum =
+            uint32_t(adler32_z(m_checksum, reinterpret_cast<const Bytef*>(raw.data()), raw.size()));
     }
 }
 
@@ -281,8 +284,8 @@ void LogReader::NextLine()
                 CountBytes(raw);
                 if (m_overlong) {
                     FlushChecksum();
-                    m_checksum = uint32_t(adler32_combine64(m_checksum, m_tailChecksum,
-                                                            z_off64_t(m_tailLength)));
+                    m_checksum = uint32_t(
+                        adler32_combine64(m_checksum, m_tailChecksum, z_off64_t(m_tailLength)));
                     m_byteCount += uint32_t(m_tailLength);
                 }
             }
@@ -313,8 +316,8 @@ void LogReader::CheckEndLine()
     if (required || !checksumText.empty()) {
         uint64_t v = 0;
         if (!ParseUnsigned(checksumText, 16, v) || v != checksum) {
-            m_integrityMessage =
-                wxString::Format(Tr("Checksum failed %08lx."), static_cast<unsigned long>(checksum));
+            m_integrityMessage = wxString::Format(Tr("Checksum failed %08lx."),
+                                                  static_cast<unsigned long>(checksum));
             checksumFailed = true;
         }
     }
@@ -416,7 +419,10 @@ const wxString& LogReader::Field()
     return m_fieldText;
 }
 
-bool LogReader::FieldIs(const char* keyword) const { return EqualsNoCaseAscii(m_field, keyword); }
+bool LogReader::FieldIs(const char* keyword) const
+{
+    return EqualsNoCaseAscii(m_field, keyword);
+}
 
 const wxString& LogReader::Line()
 {
@@ -443,7 +449,8 @@ void LogReader::ThrowIfQuiet()
 void LogReader::Throw(int lineNo, int charPos, const wxString& detail)
 {
     ThrowIfQuiet();
-    wxString message = wxString::Format(Tr("parse error line %d character %d"), lineNo, charPos + 1);
+    wxString message =
+        wxString::Format(Tr("parse error line %d character %d"), lineNo, charPos + 1);
     if (!detail.empty())
         message << ", " << detail;
     throw ParseError(message);
@@ -479,7 +486,8 @@ void LogReader::FailTyped(const FieldPos* pos, bool empty, const char* kind)
 {
     ThrowIfQuiet();
     // "invalid number" for a text that is not one, "number expected" for none.
-    const wxString detail = wxString::Format(empty ? Tr("%s expected") : Tr("invalid %s"), Tr(kind));
+    const wxString detail =
+        wxString::Format(empty ? Tr("%s expected") : Tr("invalid %s"), Tr(kind));
     if (pos)
         Throw(pos->lineNo, pos->charPos, detail);
     Throw(m_lineNo, CharPosition(m_charPos), detail);
@@ -545,9 +553,15 @@ void LogReader::CollectExtra(wxArrayString& lines)
     }
 }
 
-std::pair<uint32_t, bool> LogReader::AddMark(const wxString& text) { return m_marks->Add(text); }
+std::pair<uint32_t, bool> LogReader::AddMark(const wxString& text)
+{
+    return m_marks->Add(text);
+}
 
-bool LogReader::IsMark(const wxString& text) const { return m_marks->Find(text) >= 0; }
+bool LogReader::IsMark(const wxString& text) const
+{
+    return m_marks->Find(text) >= 0;
+}
 
 std::pair<uint32_t, bool> LogReader::AddFieldMark()
 {

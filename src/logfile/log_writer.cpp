@@ -202,7 +202,10 @@ void LogWriter::AppendEncoded(const wxString& text)
     AppendField(m_scratch);
 }
 
-void LogWriter::WriteField(const wxString& text) { AppendEncoded(text); }
+void LogWriter::WriteField(const wxString& text)
+{
+    AppendEncoded(text);
+}
 
 void LogWriter::WriteValue(const FieldValue& value)
 {
@@ -505,8 +508,9 @@ bool SaveLogFile(const wxString& fileName, const ChanSetList& list)
     // A file holding only the end line in the place of one with data sets
     // would lose them all.
     if (!wroteDataSets && !list.empty()) {
-        wxLogError(Tr("Nothing was written to '%s': none of the data sets that loaded can be saved."),
-                   fileName);
+        wxLogError(
+            Tr("Nothing was written to '%s': none of the data sets that loaded can be saved."),
+            fileName);
         return false;
     }
     if (!output->Commit()) {

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <locale.h>
@@ -15,7 +15,10 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Numbers that from_chars cannot represent (underflow, overflow) are decided
 // the way the stream decides them: strtod in the C locale, where an infinite
@@ -33,7 +36,6 @@ bool SlowConvert(std::string_view text, double& out)
     out = v;
     return true;
 }
-
 
 // Bounded: stop at `end`. Unbounded: the text is followed by a byte that
 // cannot continue a number, which saves a comparison per character in the

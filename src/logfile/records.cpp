@@ -5,8 +5,8 @@
 #include "logfile/translate.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 #include <map>
-#include <string_view>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 

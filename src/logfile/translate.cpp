@@ -37,8 +37,14 @@ void SetCatalogDomains(const wxString& program, const wxString& logTexts)
     LogDomainRef() = logTexts;
 }
 
-const wxString& ProgramDomain() { return ProgramDomainRef(); }
-const wxString& LogTextDomain() { return LogDomainRef(); }
+const wxString& ProgramDomain()
+{
+    return ProgramDomainRef();
+}
+const wxString& LogTextDomain()
+{
+    return LogDomainRef();
+}
 
 wxString Tr(const char* text)
 {

@@ -1,10 +1,10 @@
 #include "views/detail_book.h"
 
+#include "logfile/translate.h"
 #include "views/frame_events.h"
 #include "views/grid.h"
 #include "views/plot_ctrl.h"
 #include "views/plot_list_ctrl.h"
-#include "logfile/translate.h"
 
 #include <wx/log.h>
 #include <wx/splitter.h>
@@ -33,7 +33,8 @@ const DetailCaptions& Captions()
 }
 
 DetailBook::DetailBook(wxWindow* parent)
-    : wxAuiNotebook(parent, DetailBookId(), wxDefaultPosition, wxDefaultSize, wxAUI_NB_DEFAULT_STYLE)
+    : wxAuiNotebook(parent, DetailBookId(), wxDefaultPosition, wxDefaultSize,
+                    wxAUI_NB_DEFAULT_STYLE)
 {
     // A single page shows no tabs; the strip comes back with the second page.
     SetTabCtrlHeight(0);
@@ -121,9 +122,18 @@ void DetailBook::ShowPage(Page page, bool show)
     }
 }
 
-void DetailBook::ShowParameterPage(bool show) { ShowPage(Page::Parameters, show); }
-void DetailBook::ShowMeasurementPage(bool show) { ShowPage(Page::Measurements, show); }
-void DetailBook::ShowGraphPage(bool show) { ShowPage(Page::Graph, show); }
+void DetailBook::ShowParameterPage(bool show)
+{
+    ShowPage(Page::Parameters, show);
+}
+void DetailBook::ShowMeasurementPage(bool show)
+{
+    ShowPage(Page::Measurements, show);
+}
+void DetailBook::ShowGraphPage(bool show)
+{
+    ShowPage(Page::Graph, show);
+}
 
 void DetailBook::ShowAllPages()
 {
@@ -185,9 +195,18 @@ wxWindow* DetailBook::CurrentKeyWindow() const
     return selected == wxNOT_FOUND ? nullptr : KeyWindowByCaption(GetPageText(selected));
 }
 
-Grid* DetailBook::ParameterGrid() const { return dynamic_cast<Grid*>(KeyWindow(Page::Parameters)); }
-Grid* DetailBook::MeasurementGrid() const { return dynamic_cast<Grid*>(KeyWindow(Page::Measurements)); }
-PlotCtrl* DetailBook::Graph() const { return dynamic_cast<PlotCtrl*>(KeyWindow(Page::Graph)); }
+Grid* DetailBook::ParameterGrid() const
+{
+    return dynamic_cast<Grid*>(KeyWindow(Page::Parameters));
+}
+Grid* DetailBook::MeasurementGrid() const
+{
+    return dynamic_cast<Grid*>(KeyWindow(Page::Measurements));
+}
+PlotCtrl* DetailBook::Graph() const
+{
+    return dynamic_cast<PlotCtrl*>(KeyWindow(Page::Graph));
+}
 
 PlotListCtrl* DetailBook::GraphList() const
 {

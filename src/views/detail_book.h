@@ -52,7 +52,12 @@ public:
     wxString GetHelpTextAtPoint(const wxPoint& point, wxHelpEvent::Origin origin) const override;
 
 private:
-    enum class Page { Parameters, Measurements, Graph };
+    enum class Page
+    {
+        Parameters,
+        Measurements,
+        Graph
+    };
 
     wxWindow* KeyWindow(Page page) const;
     wxWindow* CreatePage(Page page);

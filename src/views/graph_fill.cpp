@@ -1,12 +1,12 @@
 #include "views/graph_fill.h"
 
+#include "logfile/translate.h"
 #include "views/detail_book.h"
 #include "views/plot_ctrl.h"
 #include "views/plot_layer.h"
 #include "views/plot_list_ctrl.h"
 #include "views/plot_scale.h"
 #include "views/time_scale.h"
-#include "logfile/translate.h"
 
 #include <map>
 
@@ -15,8 +15,9 @@ bool CompatibleDataSets(const ChanSet& a, const ChanSet& b)
     if (!a.header || !b.header || !a.param || !b.param || !a.common || !b.common)
         return false;
     return a.header->identifier == b.header->identifier && a.header->tagNo == b.header->tagNo &&
-           a.param->outsideDiameter == b.param->outsideDiameter && a.param->fluid == b.param->fluid &&
-           a.param->units == b.param->units && a.common->interval == b.common->interval;
+           a.param->outsideDiameter == b.param->outsideDiameter &&
+           a.param->fluid == b.param->fluid && a.param->units == b.param->units &&
+           a.common->interval == b.common->interval;
 }
 
 double EpochMs(const wxDateTime& when)
@@ -63,7 +64,8 @@ void FillGraph(DetailBook* book, const ChanSetList* sets, int number, const Chan
                 axis = std::make_shared<PlotScale>(column);
                 graph->AddScale(axis);
             }
-            auto layer = std::make_shared<PlotLayer>(set->data, c, pair.first, axis, set == current);
+            auto layer =
+                std::make_shared<PlotLayer>(set->data, c, pair.first, axis, set == current);
             graph->AddLayer(layer);
             list->AddRow(pair.first, column.heading, layer);
         }

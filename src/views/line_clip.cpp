@@ -2,7 +2,14 @@
 
 namespace {
 
-enum : unsigned { kInside = 0, kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
+enum : unsigned
+{
+    kInside = 0,
+    kLeft = 1,
+    kRight = 2,
+    kTop = 4,
+    kBottom = 8
+};
 
 unsigned OutCode(double x, double y, double xmin, double ymin, double xmax, double ymax)
 {
@@ -22,7 +29,8 @@ unsigned OutCode(double x, double y, double xmin, double ymin, double xmax, doub
 
 ClipBox ClipBox::Of(const wxRect& rect, double slack)
 {
-    return {rect.x - slack, rect.y - slack, rect.x + rect.width - 1.0 + slack, rect.y + rect.height - 1.0 + slack};
+    return {rect.x - slack, rect.y - slack, rect.x + rect.width - 1.0 + slack,
+            rect.y + rect.height - 1.0 + slack};
 }
 
 bool ClipSegment(double& x0, double& y0, double& x1, double& y1, const wxRect& rect)

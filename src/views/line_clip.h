@@ -14,7 +14,10 @@ struct ClipBox
     /// The pixels of `rect` (right and bottom edges at x + width - 1 and
     /// y + height - 1), widened on every side by `slack`.
     static ClipBox Of(const wxRect& rect, double slack = 0);
-    bool Contains(double x, double y) const { return x >= xmin && x <= xmax && y >= ymin && y <= ymax; }
+    bool Contains(double x, double y) const
+    {
+        return x >= xmin && x <= xmax && y >= ymin && y <= ymax;
+    }
 };
 
 /// Clips the segment (x0, y0)-(x1, y1) to `box`. Returns false when the

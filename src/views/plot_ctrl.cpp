@@ -1,11 +1,11 @@
 #include "views/plot_ctrl.h"
 
 #include "app/core/config_keys.h"
+#include "logfile/translate.h"
 #include "views/plot_copy.h"
 #include "views/plot_layer.h"
 #include "views/plot_scale.h"
 #include "views/time_scale.h"
-#include "logfile/translate.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -62,7 +62,8 @@ PlotCtrl::PlotCtrl()
     Init();
 }
 
-PlotCtrl::PlotCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+PlotCtrl::PlotCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                   long style)
     : PlotWindow(parent, id, pos, size, style)
 {
     Init();
@@ -85,9 +86,9 @@ void PlotCtrl::Init()
 
     Bind(wxEVT_CREATE, &PlotCtrl::OnCreate, this);
     for (const wxEventTypeTag<wxScrollWinEvent>& type :
-         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
-          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
-          wxEVT_SCROLLWIN_THUMBRELEASE})
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+          wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+          wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
         Bind(type, &PlotCtrl::OnScroll, this);
     Bind(wxEVT_LEFT_DOWN, &PlotCtrl::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &PlotCtrl::OnLeftUp, this);
@@ -98,21 +99,33 @@ void PlotCtrl::Init()
     Bind(wxEVT_KEY_UP, &PlotCtrl::OnKeyUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &PlotCtrl::OnCaptureLost, this);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        ZoomBy(1, wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
-    }, PlotZoomInId());
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        ZoomBy(-1, wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
-    }, PlotZoomOutId());
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
-        m_showGrid = e.IsChecked();
-        Refresh(false);
-    }, PlotShowGridId());
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(m_showGrid); }, PlotShowGridId());
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            ZoomBy(1, wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
+        },
+        PlotZoomInId());
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            ZoomBy(-1, wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
+        },
+        PlotZoomOutId());
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& e) {
+            m_showGrid = e.IsChecked();
+            Refresh(false);
+        },
+        PlotShowGridId());
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(m_showGrid); }, PlotShowGridId());
     // Bound on the graph itself: the frames forward copy with
     // ProcessEventLocally, which reaches only the graph's own handlers.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PlotCopy(); }, wxID_COPY);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_marginLeft != 0); }, wxID_COPY);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { PlotCopy(); }, wxID_COPY);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_marginLeft != 0); }, wxID_COPY);
 }
 
 void PlotCtrl::OnCreate(wxWindowCreateEvent& event)
@@ -158,13 +171,14 @@ void PlotCtrl::SetPens(bool colour)
     m_pens.clear();
     if (colour) {
         static const unsigned char rgb[15][3] = {
-            {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},
-            {128, 0, 128},   {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0},
-            {0, 255, 0},     {255, 255, 0}, {0, 0, 255},   {255, 0, 255}, {0, 255, 255}};
+            {0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+            {128, 0, 128}, {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0},
+            {0, 255, 0},   {255, 255, 0}, {0, 0, 255},     {255, 0, 255},   {0, 255, 255}};
         for (const auto& c : rgb)
             m_pens.emplace_back(wxColour(c[0], c[1], c[2]), 1, wxPENSTYLE_SOLID);
     } else {
-        for (const wxPenStyle style : {wxPENSTYLE_SOLID, wxPENSTYLE_DOT, wxPENSTYLE_LONG_DASH, wxPENSTYLE_DOT_DASH})
+        for (const wxPenStyle style :
+             {wxPENSTYLE_SOLID, wxPENSTYLE_DOT, wxPENSTYLE_LONG_DASH, wxPENSTYLE_DOT_DASH})
             m_pens.emplace_back(*wxBLACK, 0, style);
     }
     // Square ends keep clipped lines inside the window and the page margins.
@@ -338,8 +352,10 @@ void PlotCtrl::UpdateView(bool keepValues)
         return;
     if (UpdateBBox() && !IsFrozen()) {
         const int h = GetClientSize().y;
-        const int W = ClampPixels(m_marginRight + m_marginLeft + std::floor((m_maxX - m_minX) * m_scaleX));
-        const int H = ClampPixels(m_marginTop + m_marginBottom + std::floor((m_maxY - m_minY) * m_scaleY));
+        const int W =
+            ClampPixels(m_marginRight + m_marginLeft + std::floor((m_maxX - m_minX) * m_scaleX));
+        const int H =
+            ClampPixels(m_marginTop + m_marginBottom + std::floor((m_maxY - m_minY) * m_scaleY));
         const int x = ClampPixels((m_posX - m_minX) * m_scaleX);
         const int v = ClampPixels(H - std::floor((m_posY - m_minY) * m_scaleY) - h);
         SetScrollbars(1, 1, W, H, x, v, true);
@@ -451,10 +467,18 @@ void PlotCtrl::UpdateCursor(bool control, bool shift)
     if (!HasWindow())
         return;
     switch (kind) {
-    case ZoomCursor::Both: SetCursor(m_cursors->both); break;
-    case ZoomCursor::TimeOnly: SetCursor(m_cursors->timeOnly); break;
-    case ZoomCursor::ValuesOnly: SetCursor(m_cursors->valuesOnly); break;
-    case ZoomCursor::Cross: SetCursor(wxCursor(wxCURSOR_CROSS)); break;
+    case ZoomCursor::Both:
+        SetCursor(m_cursors->both);
+        break;
+    case ZoomCursor::TimeOnly:
+        SetCursor(m_cursors->timeOnly);
+        break;
+    case ZoomCursor::ValuesOnly:
+        SetCursor(m_cursors->valuesOnly);
+        break;
+    case ZoomCursor::Cross:
+        SetCursor(wxCursor(wxCURSOR_CROSS));
+        break;
     }
 }
 
@@ -539,7 +563,8 @@ void PlotCtrl::OnWheel(wxMouseEvent& event)
 {
     const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
     const wxPoint at = event.GetPosition();
-    ZoomBy(double(event.GetWheelRotation()) / delta / 5, event.ControlDown(), event.ShiftDown(), &at);
+    ZoomBy(double(event.GetWheelRotation()) / delta / 5, event.ControlDown(), event.ShiftDown(),
+           &at);
 }
 
 void PlotCtrl::OnKeyDown(wxKeyEvent& event)
@@ -560,7 +585,8 @@ void PlotCtrl::OnKeyUp(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
     if (key == WXK_CONTROL || key == WXK_SHIFT)
-        UpdateCursor(event.ControlDown() && key != WXK_CONTROL, event.ShiftDown() && key != WXK_SHIFT);
+        UpdateCursor(event.ControlDown() && key != WXK_CONTROL,
+                     event.ShiftDown() && key != WXK_SHIFT);
     event.Skip();
 }
 
@@ -628,9 +654,11 @@ void PlotCtrl::PrintTo(wxDC& dc, bool colour, const PageHeading& heading)
         mm.y = std::max(1L, h * 254 / 960);
     auto atLeast0 = [](long v) { return v < 1 ? 0L : v; };
     const long left = atLeast0(paper.x + cfg::margin_left.Read() * w / mm.x);
-    const long rightInset = atLeast0(cfg::margin_right.Read() * w / mm.x + w - paper.width - paper.x);
+    const long rightInset =
+        atLeast0(cfg::margin_right.Read() * w / mm.x + w - paper.width - paper.x);
     const long top = atLeast0(cfg::margin_top.Read() * h / mm.y + paper.y);
-    const long bottomInset = atLeast0(cfg::margin_bottom.Read() * h / mm.y + h - paper.height - paper.y);
+    const long bottomInset =
+        atLeast0(cfg::margin_bottom.Read() * h / mm.y + h - paper.height - paper.y);
 
     double sx = 1, sy = 1;
     dc.GetUserScale(&sx, &sy);
@@ -647,8 +675,9 @@ void PlotCtrl::PrintTo(wxDC& dc, bool colour, const PageHeading& heading)
     print.m_legend = true;
     print.SetPens(colour);
     print.FitOn(dc);
-    dc.SetDeviceOrigin(wxCoord(std::floor(print.m_marginLeft * sx)) + left,
-                       wxCoord(std::floor((headingHeight + print.m_scrY - print.m_marginBottom) * sy)) + top);
+    dc.SetDeviceOrigin(
+        wxCoord(std::floor(print.m_marginLeft * sx)) + left,
+        wxCoord(std::floor((headingHeight + print.m_scrY - print.m_marginBottom) * sy)) + top);
     print.PlotLayers(dc);
 }
 

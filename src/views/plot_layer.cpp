@@ -100,11 +100,8 @@ ClipBox SeriesClip(const PlotCtrl& graph)
 
 PlotLayer::PlotLayer(std::shared_ptr<const MeasurementData> data, size_t column, int dataSetNo,
                      std::shared_ptr<PlotScale> scale, bool visible, int legendCorner)
-    : m_data(std::move(data)),
-      m_column(column),
-      m_intervalMs(m_data->interval * 1000.0),
-      m_legendCorner(legendCorner),
-      m_scale(std::move(scale)),
+    : m_data(std::move(data)), m_column(column), m_intervalMs(m_data->interval * 1000.0),
+      m_legendCorner(legendCorner), m_scale(std::move(scale)),
       m_blocks(m_data->columns[column].values.data(), m_data->columns[column].values.size())
 {
     m_name = wxString::Format("%d %s", dataSetNo, Column().heading);
@@ -177,7 +174,8 @@ void PlotLayer::ForEachPoint(size_t begin, size_t end, size_t step,
     WalkPoints(begin, end, step, fn);
 }
 
-template <typename Fn> void PlotLayer::WalkPoints(size_t begin, size_t end, size_t step, Fn&& fn) const
+template <typename Fn>
+void PlotLayer::WalkPoints(size_t begin, size_t end, size_t step, Fn&& fn) const
 {
     // Each block of `step` samples is drawn by its first, smallest, largest
     // and last valid value: an extreme inside a block is never skipped.
@@ -217,7 +215,8 @@ void PlotLayer::WalkOnScreen(size_t begin, size_t end, size_t step, const PlotCt
         if (havePrev) {
             double x0 = prevX, y0 = prevY, x1 = px, y1 = py;
             if (ClipSegment(x0, y0, x1, y1, clip))
-                onSegment(wxPoint(Trunc(x0), Trunc(y0)), wxPoint(Trunc(x1), Trunc(y1)), i, prevSample);
+                onSegment(wxPoint(Trunc(x0), Trunc(y0)), wxPoint(Trunc(x1), Trunc(y1)), i,
+                          prevSample);
         } else {
             onPoint(px, py, i);
         }
@@ -274,7 +273,8 @@ void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
     }
 }
 
-bool PlotLayer::HitTest(const wxPoint& mouse, const PlotCtrl& graph, double& best, size_t& sample) const
+bool PlotLayer::HitTest(const wxPoint& mouse, const PlotCtrl& graph, double& best,
+                        size_t& sample) const
 {
     if (!m_visible || !(m_intervalMs > 0))
         return false;
@@ -335,6 +335,7 @@ wxString PlotLayer::PointText(size_t sample) const
     wxString text = when.Format("%x %H:%M:%S");
     if (m_data->interval != std::floor(m_data->interval))
         text << wxNumberFormatter::GetDecimalSeparator() << when.Format("%l");
-    text << "  " << wxString::Format("%g", column.values[sample]) << " " << column.unit.Display(true, true);
+    text << "  " << wxString::Format("%g", column.values[sample]) << " "
+         << column.unit.Display(true, true);
     return text;
 }

@@ -3,9 +3,9 @@
 // One measurement column drawn as a polyline over time, with its legend
 // entry and the hit test of the read-out.
 
+#include "logfile/records.h"
 #include "views/line_clip.h"
 #include "views/plot_window.h"
-#include "logfile/records.h"
 #include "views/series_blocks.h"
 
 #include <functional>

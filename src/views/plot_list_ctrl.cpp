@@ -1,8 +1,8 @@
 #include "views/plot_list_ctrl.h"
 
+#include "logfile/translate.h"
 #include "views/check_images.h"
 #include "views/plot_layer.h"
-#include "logfile/translate.h"
 
 #include <wx/imaglist.h>
 
@@ -14,7 +14,8 @@ PlotListCtrl::PlotListCtrl()
     Bind(wxEVT_LIST_DELETE_ALL_ITEMS, &PlotListCtrl::OnAllDeleted, this);
 }
 
-PlotListCtrl::PlotListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+PlotListCtrl::PlotListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style)
     : wxListCtrl(parent, id, pos, size, style)
 {
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &PlotListCtrl::OnActivated, this);
@@ -65,7 +66,8 @@ void PlotListCtrl::Setup()
     }
 }
 
-void PlotListCtrl::AddRow(int dataSetNo, const wxString& columnName, const std::shared_ptr<PlotLayer>& layer)
+void PlotListCtrl::AddRow(int dataSetNo, const wxString& columnName,
+                          const std::shared_ptr<PlotLayer>& layer)
 {
     const long row = InsertItem(GetItemCount(), wxString(), layer && layer->IsVisible() ? 1 : 0);
     SetItem(row, 1, wxString::Format("%d", dataSetNo));

@@ -16,7 +16,8 @@ class PlotListCtrl : public wxListCtrl
 public:
     PlotListCtrl();
     PlotListCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
-                 const wxSize& size = wxDefaultSize, long style = wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
+                 const wxSize& size = wxDefaultSize,
+                 long style = wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
     ~PlotListCtrl() override;
 
     /// Images and columns, made once; run before rows are added.

@@ -1,7 +1,7 @@
 #include "views/plot_scale.h"
 
-#include "views/plot_ctrl.h"
 #include "logfile/records.h"
+#include "views/plot_ctrl.h"
 
 #include <wx/dc.h>
 

@@ -13,15 +13,11 @@
 
 wxIMPLEMENT_ABSTRACT_CLASS(PlotWindow, wxScrolledWindow);
 
-PlotLayerBase::PlotLayerBase()
-    : m_font(*wxNORMAL_FONT), m_pen(*wxBLACK_PEN)
-{
-}
+PlotLayerBase::PlotLayerBase() : m_font(*wxNORMAL_FONT), m_pen(*wxBLACK_PEN) {}
 
 PlotLayerBase::~PlotLayerBase() = default;
 
-ScaleBase::ScaleBase(const wxString& name, int align, bool ticks)
-    : m_align(align), m_ticks(ticks)
+ScaleBase::ScaleBase(const wxString& name, int align, bool ticks) : m_align(align), m_ticks(ticks)
 {
     m_name = name;
     m_font = *wxSMALL_FONT;
@@ -42,7 +38,8 @@ PlotWindow::PlotWindow()
     Init();
 }
 
-PlotWindow::PlotWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+PlotWindow::PlotWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                       long style)
     : wxScrolledWindow(parent, id, pos, size, style)
 {
     Init();
@@ -57,8 +54,10 @@ void PlotWindow::Init()
     m_popup->Append(plotID_FIT, Tr("Fit"), Tr("Set plot view to show all items"));
     m_popup->Append(plotID_ZOOM_IN, Tr("Zoom in"), Tr("Zoom in plot view."));
     m_popup->Append(plotID_ZOOM_OUT, Tr("Zoom out"), Tr("Zoom out plot view."));
-    m_popup->AppendCheckItem(plotID_LOCKASPECT, Tr("Lock aspect"), Tr("Lock horizontal and vertical zoom aspect."));
-    m_popup->Append(plotID_HELP_MOUSE, Tr("Show mouse commands..."), Tr("Show help about the mouse commands."));
+    m_popup->AppendCheckItem(plotID_LOCKASPECT, Tr("Lock aspect"),
+                             Tr("Lock horizontal and vertical zoom aspect."));
+    m_popup->Append(plotID_HELP_MOUSE, Tr("Show mouse commands..."),
+                    Tr("Show help about the mouse commands."));
 
     // Every scroll repaints the whole window: the drawing depends on the
     // view position, not on moved pixels.
@@ -99,7 +98,8 @@ void PlotWindow::UpdateAll()
         const wxSize client = GetClientSize();
         const int w = int((m_maxX - m_minX) * m_scaleX);
         const int h = int((m_maxY - m_minY) * m_scaleY);
-        SetScrollbars(1, 1, std::max(w, 0), std::max(h, 0), std::max(0, int((m_posX - m_minX) * m_scaleX)),
+        SetScrollbars(1, 1, std::max(w, 0), std::max(h, 0),
+                      std::max(0, int((m_posX - m_minX) * m_scaleX)),
                       std::max(0, int((m_maxY - m_posY) * m_scaleY) - client.y / 2), true);
     }
     Refresh(false);

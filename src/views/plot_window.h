@@ -79,7 +79,8 @@ public:
 };
 
 /// Fixed identifiers of the base context menu.
-enum PlotMenuId {
+enum PlotMenuId
+{
     plotID_FIT = 2000,
     plotID_ZOOM_IN = 2001,
     plotID_ZOOM_OUT = 2002,
@@ -119,14 +120,22 @@ public:
     void SetPosY(double p) { m_posY = p; }
     int GetScrX() const { return m_scrX; }
     int GetScrY() const { return m_scrY; }
-    void SetScr(int w, int h) { m_scrX = w; m_scrY = h; }
+    void SetScr(int w, int h)
+    {
+        m_scrX = w;
+        m_scrY = h;
+    }
     double GetMinX() const { return m_minX; }
     double GetMaxX() const { return m_maxX; }
     double GetMinY() const { return m_minY; }
     double GetMaxY() const { return m_maxY; }
     bool GetLockAspect() const { return m_lockAspect; }
     /// Where the context menu was opened; Center and Zoom in act there.
-    void SetClicked(int x, int y) { m_clickedX = x; m_clickedY = y; }
+    void SetClicked(int x, int y)
+    {
+        m_clickedX = x;
+        m_clickedY = y;
+    }
     bool HasWindow() const { return GetHandle() != nullptr; }
 
     /// Draws every layer into `dc` with its origin at the drawing origin.

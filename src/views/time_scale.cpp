@@ -25,8 +25,9 @@ double TimeScale::NiceStep(double s)
     if (s < 5000)
         return std::pow(10.0, std::floor(std::log10(s)));
     if (s < kDay) {
-        static const double table[] = {5000,   10000,   15000,   30000,    60000,    300000,  600000,
-                                       900000, 1800000, 3600000, 10800000, 21600000, 43200000};
+        static const double table[] = {5000,     10000,    15000,   30000,   60000,
+                                       300000,   600000,   900000,  1800000, 3600000,
+                                       10800000, 21600000, 43200000};
         double best = table[0];
         for (double entry : table)
             if (entry <= s)
@@ -98,7 +99,8 @@ std::vector<TimeScale::Tick> TimeScale::Ticks(wxDC& dc, const PlotCtrl& graph, d
     const double base = std::floor(t0 / P) * P;
     // A tick every 12.8 pixels at least, so a window holds a few hundred;
     // the cap only guards a degenerate view.
-    for (long long k = (long long)std::ceil((t0 - base) / g), count = 0; count < 100000; ++k, ++count) {
+    for (long long k = (long long)std::ceil((t0 - base) / g), count = 0; count < 100000;
+         ++k, ++count) {
         const double t = base + double(k) * g;
         if (!(t < t1))
             break;

@@ -31,8 +31,8 @@ public:
 
     struct Tick
     {
-        double ms;    ///< absolute time
-        int x;        ///< pixel column relative to the plot area
+        double ms; ///< absolute time
+        int x;     ///< pixel column relative to the plot area
         bool labelled;
     };
     /// The ticks drawn at the graph's current view, and the step.

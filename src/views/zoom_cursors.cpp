@@ -142,8 +142,7 @@ wxImage ZoomCursorImage(ZoomCursor kind)
 }
 
 ZoomCursors::ZoomCursors()
-    : both(MakeCursor(ZoomCursor::Both)),
-      timeOnly(MakeCursor(ZoomCursor::TimeOnly)),
+    : both(MakeCursor(ZoomCursor::Both)), timeOnly(MakeCursor(ZoomCursor::TimeOnly)),
       valuesOnly(MakeCursor(ZoomCursor::ValuesOnly))
 {
 }

@@ -6,7 +6,13 @@
 #include <wx/cursor.h>
 #include <wx/image.h>
 
-enum class ZoomCursor { Cross, Both, TimeOnly, ValuesOnly };
+enum class ZoomCursor
+{
+    Cross,
+    Both,
+    TimeOnly,
+    ValuesOnly
+};
 
 /// The picture of a zoom cursor (mask colour marks transparency).
 wxImage ZoomCursorImage(ZoomCursor kind);

@@ -1,8 +1,8 @@
 #include "app/core/config_keys.h"
 #include "app/core/install_settings.h"
+#include "app/core/user_settings.h"
 #include "logfile/log_settings.h"
 #include "temp_dir.h"
-#include "app/core/user_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +69,8 @@ TEST_F(Settings, WrongTypesFallThroughToTheNextLayer)
     UserSettings()->Write("bps", "not a number");
     UserSettings()->Write("width", "wide");
     UserSettings()->Write("rtscts", "yes please");
-    EXPECT_EQ(cfg::bps.Read(), 9600);   // neither layer holds an integer
-    EXPECT_EQ(cfg::width.Read(), 800);  // the installation's integer
+    EXPECT_EQ(cfg::bps.Read(), 9600);  // neither layer holds an integer
+    EXPECT_EQ(cfg::width.Read(), 800); // the installation's integer
     EXPECT_FALSE(cfg::rtscts.Read());
 }
 
@@ -105,7 +105,12 @@ TEST_F(Settings, VendorsKeepSeparateStores)
 TEST_F(Settings, StorePathStaysInsideTheConfigurationFolder)
 {
     const wxString root(m_tmp.Path().string());
-    struct Case { const char* vendor; const char* app; const char* expected; };
+    struct Case
+    {
+        const char* vendor;
+        const char* app;
+        const char* expected;
+    };
     const Case cases[] = {
         {"Acme", "dravdata", "/Acme/dravdata.conf"},
         {"../../etc", "dravdata", "/_._.._etc/dravdata.conf"},

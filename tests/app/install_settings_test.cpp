@@ -1,6 +1,6 @@
-#include "app_test_support.h"
 #include "app/core/install_settings.h"
 #include "app/core/startup.h"
+#include "app_test_support.h"
 
 #include <gtest/gtest.h>
 

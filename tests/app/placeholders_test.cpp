@@ -8,15 +8,21 @@ namespace {
 
 wxString Lookup(const wxString& key)
 {
-    static const std::map<wxString, wxString> values = {
-        {"app", "DravData"}, {"version", "2.0.424.0"}, {"fullversion", "2.0.424.0/7"}, {"vendor", "Acme"}};
+    static const std::map<wxString, wxString> values = {{"app", "DravData"},
+                                                        {"version", "2.0.424.0"},
+                                                        {"fullversion", "2.0.424.0/7"},
+                                                        {"vendor", "Acme"}};
     const auto found = values.find(key);
     return found == values.end() ? wxString() : found->second;
 }
 
 TEST(Placeholders, Expansion)
 {
-    struct Case { const char* text; const char* expected; };
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
     const Case cases[] = {
         {"Version {{fullversion}}", "Version 2.0.424.0/7"},
         {"{{}}x", "{{x"},
@@ -29,7 +35,9 @@ TEST(Placeholders, Expansion)
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExpandPlaceholders(wxString::FromUTF8(c.text), Lookup), wxString::FromUTF8(c.expected)) << c.text;
+        EXPECT_EQ(ExpandPlaceholders(wxString::FromUTF8(c.text), Lookup),
+                  wxString::FromUTF8(c.expected))
+            << c.text;
 }
 
 TEST(Placeholders, CacheHoldsOnlyExpandedTexts)

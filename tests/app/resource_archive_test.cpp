@@ -1,5 +1,5 @@
-#include "app_test_support.h"
 #include "app/core/resource_archive.h"
+#include "app_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 
 #include "app/core/config_keys.h"
 #include "app/core/install_settings.h"
+#include "app/core/user_settings.h"
 #include "logfile/log_settings.h"
 #include "temp_dir.h"
-#include "app/core/user_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -157,14 +157,17 @@ TEST_F(SerialConfigTest, NothingStoredProposesOnlyAUsbAdapter)
         const char* why;
     } const cases[] = {
         {{}, "", "no ports: nothing to open, not a made-up name"},
-        {{Uart("/dev/ttyS0"), Uart("/dev/ttyS1")}, "",
+        {{Uart("/dev/ttyS0"), Uart("/dev/ttyS1")},
+         "",
          "a PC's own UARTs (often the console) are never written to unasked"},
         {{Uart("/dev/ttyS10"), Uart("/dev/ttyS3"), Adapter("/dev/ttyUSB0", "by-id/a"),
           Uart("/dev/ttyS2")},
-         "/dev/ttyUSB0", "the USB adapter, although the UARTs come first"},
+         "/dev/ttyUSB0",
+         "the USB adapter, although the UARTs come first"},
         {{Adapter("/dev/ttyUSB1", "by-id/b"), Device("/dev/ttyACM0", "CDC", "by-id/c", {"usb:c"}),
           Uart("/dev/ttyS0")},
-         "/dev/ttyACM0", "the first USB port in port order"},
+         "/dev/ttyACM0",
+         "the first USB port in port order"},
         {{Uart("/dev/ttyS0"), onUsbBus}, "/dev/ttyXR0", "USB by its parent, whatever its name"},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
-#include "fake_instrument.h"
 #include "comm/core/serial_custom_speed.h"
 #include "comm/core/serial_open_error.h"
 #include "comm/core/serial_port.h"
 #include "comm/core/serial_termios.h"
+#include "fake_instrument.h"
 #include "temp_dir.h"
 #include "unprivileged.h"
 
@@ -128,7 +128,10 @@ public:
         return got;
     }
 
-    void Send(const std::string& bytes) { ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Send(const std::string& bytes)
+    {
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
 
     void HangUp()
     {
@@ -151,7 +154,8 @@ SerialLineSettings Line8N1(int32_t baud = 115200)
     return s;
 }
 
-std::unique_ptr<SerialPort> OpenPort(const std::string& path, const SerialLineSettings& settings = Line8N1())
+std::unique_ptr<SerialPort> OpenPort(const std::string& path,
+                                     const SerialLineSettings& settings = Line8N1())
 {
     auto port = std::make_unique<SerialPort>();
     const int rc = port->Open(path, settings);
@@ -378,7 +382,8 @@ TEST(SerialPortTest, OpenIsExclusiveAndTheEndOfAUserFreesThePort)
     SerialPort second;
     EXPECT_EQ(second.Open(pty.Path(), Line8N1()), SerialDevice::kCannotOpen);
     EXPECT_FALSE(second.IsOpen());
-    EXPECT_NE(second.LastError().Find("in use by another program"), wxNOT_FOUND) << second.LastError();
+    EXPECT_NE(second.LastError().Find("in use by another program"), wxNOT_FOUND)
+        << second.LastError();
 
     first.reset();
     EXPECT_EQ(second.Open(pty.Path(), Line8N1()), 0) << second.LastError();
@@ -410,17 +415,21 @@ TEST(SerialPortTest, OpenFailuresSayWhyInWords)
 TEST(SerialPortTest, PermissionFailureNamesTheGroupThatMayOpen)
 {
     // Root opens every node, so the message is checked on made-up node status.
-    struct stat node{};
+    struct stat node
+    {
+    };
     node.st_mode = S_IFCHR | 0660;
     node.st_gid = 54321; // no such group here: the number has to do
     ASSERT_EQ(getgrgid(54321), nullptr);
-    EXPECT_EQ(OpenFailureText("/dev/ttyUSB0", EACCES, &node),
-              "Permission denied for /dev/ttyUSB0: add your user to the group '54321' and log in again.");
+    EXPECT_EQ(
+        OpenFailureText("/dev/ttyUSB0", EACCES, &node),
+        "Permission denied for /dev/ttyUSB0: add your user to the group '54321' and log in again.");
 
     if (const group* dialout = getgrnam("dialout")) {
         node.st_gid = dialout->gr_gid;
         EXPECT_EQ(OpenFailureText("/dev/ttyUSB0", EACCES, &node),
-                  "Permission denied for /dev/ttyUSB0: add your user to the group 'dialout' and log in again.");
+                  "Permission denied for /dev/ttyUSB0: add your user to the group 'dialout' and "
+                  "log in again.");
     }
 
     // Membership cannot help when the group may not write, nor is the
@@ -430,7 +439,9 @@ TEST(SerialPortTest, PermissionFailureNamesTheGroupThatMayOpen)
     node.st_mode = S_IFCHR | 0660;
     node.st_gid = 0;
     EXPECT_EQ(OpenFailureText("/dev/ttyS0", EACCES, &node).Find("group"), wxNOT_FOUND);
-    EXPECT_NE(OpenFailureText("/dev/ttyS0", EPERM, nullptr).Find("Permission denied for /dev/ttyS0"), wxNOT_FOUND);
+    EXPECT_NE(
+        OpenFailureText("/dev/ttyS0", EPERM, nullptr).Find("Permission denied for /dev/ttyS0"),
+        wxNOT_FOUND);
 }
 
 TEST(SerialPortTest, NodeTheUserMayNotOpenNamesItsGroup)
@@ -445,7 +456,9 @@ TEST(SerialPortTest, NodeTheUserMayNotOpenNamesItsGroup)
     }
     // A user who owns the node is shut out by taking away the owner's bits.
     ASSERT_EQ(chmod(pty.Path().c_str(), root ? 0660 : 0060), 0);
-    struct stat node{};
+    struct stat node
+    {
+    };
     ASSERT_EQ(stat(pty.Path().c_str(), &node), 0);
     const group* owner = getgrgid(node.st_gid);
     const std::string groupName = owner ? owner->gr_name : std::to_string(node.st_gid);
@@ -549,7 +562,8 @@ TEST(SerialPortTest, FullExchangeWithTheInstrument)
     ASSERT_EQ(port->Write("#LH\r\n", 5), 5);
     const std::string header = Poll(*port, instrument).All();
     EXPECT_NE(header.find("HW , 1.2 , 3.4 , SW , 5.6 , 7.8\r\n"), std::string::npos) << header;
-    EXPECT_NE(header.find("SIZE , " + std::to_string(log.size()) + "\r\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("SIZE , " + std::to_string(log.size()) + "\r\n"), std::string::npos)
+        << header;
     EXPECT_FALSE(instrument.Finished());
 
     ASSERT_EQ(port->Write("#LD\r\n", 5), 5);
@@ -585,7 +599,9 @@ TEST(SerialPortTest, InstrumentVariants)
              EXPECT_EQ(d.All(), log);
          }},
         {"size zero", InstrumentVariant::SizeZero,
-         [&](const Polled& h, const Polled&) { EXPECT_NE(h.All().find("SIZE , 0\r\n"), std::string::npos); }},
+         [&](const Polled& h, const Polled&) {
+             EXPECT_NE(h.All().find("SIZE , 0\r\n"), std::string::npos);
+         }},
         {"lower-case end line, nothing else changed", InstrumentVariant::LowerCaseEnd,
          [&](const Polled&, const Polled& d) {
              std::string expected = log;
@@ -608,9 +624,11 @@ TEST(SerialPortTest, InstrumentVariants)
              EXPECT_EQ(d.All().compare(0, log.size(), log), 0);
              EXPECT_GT(d.All().size(), log.size());
          }},
-        {"header over several polls, size line among the first four", InstrumentVariant::HeaderOverSeveralPolls,
+        {"header over several polls, size line among the first four",
+         InstrumentVariant::HeaderOverSeveralPolls,
          [&](const Polled& h, const Polled& d) {
-             ASSERT_EQ(h.chunks.size(), 4u) << "four chunks 150 ms apart, each in a poll of its own";
+             ASSERT_EQ(h.chunks.size(), 4u)
+                 << "four chunks 150 ms apart, each in a poll of its own";
              std::string firstFour;
              int lines = 0;
              for (std::size_t i = 0; i < h.chunks.size() && lines < 4; ++i) {

@@ -149,8 +149,7 @@ TEST_F(DownloadToolTest, WriteFailureHalfWayKeepsThePartAndNamesIt)
     const std::string kept = ReadFile(Work("down.part-1.log"));
     EXPECT_EQ(kept.size(), 4096u);
     EXPECT_TRUE(log.compare(0, kept.size(), kept) == 0) << "the beginning, unchanged";
-    EXPECT_EQ(WorkFiles(), std::vector<std::string>{"down.part-1.log"})
-        << "no temporary file left";
+    EXPECT_EQ(WorkFiles(), std::vector<std::string>{"down.part-1.log"}) << "no temporary file left";
 }
 
 TEST_F(DownloadToolTest, PortThatCannotBeOpenedIsExplained)
@@ -165,17 +164,17 @@ TEST_F(DownloadToolTest, PortThatCannotBeOpenedIsExplained)
 
 TEST_F(DownloadToolTest, CommandLineMistakes)
 {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"download"},
-                                                 {"download", "--out"},
-                                                 {"download", "--out", "a", "b"},
-                                                 {"download", "--out", "a", "--bps", "fast"},
-                                                 {"download", "--out", "a", "--timeout", "-1"},
-                                                 // Seconds past the clock's range once gave
-                                                 // up at the first quiet poll.
-                                                 {"download", "--out", "a", "--timeout",
-                                                  "9999999999"},
-                                                 {"download", "--out", "a", "--timeout", "86401"},
-                                                 {"ports", "extra"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"download"},
+          {"download", "--out"},
+          {"download", "--out", "a", "b"},
+          {"download", "--out", "a", "--bps", "fast"},
+          {"download", "--out", "a", "--timeout", "-1"},
+          // Seconds past the clock's range once gave
+          // up at the first quiet poll.
+          {"download", "--out", "a", "--timeout", "9999999999"},
+          {"download", "--out", "a", "--timeout", "86401"},
+          {"ports", "extra"}}) {
         const ToolResult r = Run(args);
         EXPECT_EQ(r.status, 2) << args.size();
         EXPECT_NE(r.err.find("Usage: dravlog"), std::string::npos) << r.err;

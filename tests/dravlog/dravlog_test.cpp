@@ -52,7 +52,10 @@ std::vector<std::string> ThreeDataSetsSecondBroken()
 class DravlogTest : public ::testing::Test
 {
 protected:
-    ToolResult Run(const std::vector<std::string>& args) { return RunProgram(kTool, args, dir.Path().string()); }
+    ToolResult Run(const std::vector<std::string>& args)
+    {
+        return RunProgram(kTool, args, dir.Path().string());
+    }
     TempDir dir;
 };
 
@@ -136,7 +139,8 @@ TEST_F(DravlogTest, CheckStatusFollowsTheWorstFile)
     EXPECT_NE(r.out.find("  - 1 data rows found in #Data section line 37, 2 expected"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("The valid data sets\n    have been recovered."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("The valid data sets\n    have been recovered."), std::string::npos)
+        << r.out;
 
     r = Run({"check", "good.log", "missing.log", "broken.log"});
     EXPECT_EQ(r.status, 2);
@@ -300,9 +304,14 @@ TEST_F(DravlogTest, SaveThatLeavesOutADataSetExitsWithItsWarning)
 
 TEST_F(DravlogTest, CommandLineMistakesShowTheUsage)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {}, {"frobnicate"}, {"check"}, {"dump"}, {"dump", "a", "b"}, {"save", "a"},
-        {"check", "--bogus", "a"}, {"save", "--summary", "a", "b"}};
+    const std::vector<std::vector<std::string>> cases = {{},
+                                                         {"frobnicate"},
+                                                         {"check"},
+                                                         {"dump"},
+                                                         {"dump", "a", "b"},
+                                                         {"save", "a"},
+                                                         {"check", "--bogus", "a"},
+                                                         {"save", "--summary", "a", "b"}};
     for (const auto& args : cases) {
         const ToolResult r = Run(args);
         EXPECT_EQ(r.status, 2);
@@ -338,11 +347,11 @@ TEST_F(DravlogTest, StandardOutputIsWrittenInOrder)
         SCOPED_TRACE(c.command);
         WriteFile(dir.Path() / "journal.txt", "journal\n");
         const std::string tool = "'" + kTool + "' " + c.command;
-        const ToolResult r = RunProgram(
-            "/bin/sh",
-            {"-c", "{ " + tool + "; } >> journal.txt 2>&1 && { echo before; " + tool +
-                       "; echo after; } > out.txt 2>&1"},
-            dir.Path().string());
+        const ToolResult r =
+            RunProgram("/bin/sh",
+                       {"-c", "{ " + tool + "; } >> journal.txt 2>&1 && { echo before; " + tool +
+                                  "; echo after; } > out.txt 2>&1"},
+                       dir.Path().string());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(ReadFile(dir.Path() / "journal.txt"), "journal\n" + c.bytes);
         EXPECT_EQ(ReadFile(dir.Path() / "out.txt"), "before\n" + c.bytes + "after\n");

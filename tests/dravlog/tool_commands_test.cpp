@@ -3,12 +3,12 @@
 // what arrives in which poll and how long a silence lasts never depend on the
 // machine's speed; the port list with made-up ports.
 
+#include "app/core/startup.h"
+#include "comm/core/port_enumerator.h"
 #include "dravlog/commands.h"
 #include "dravlog/download_clock.h"
 #include "fake_instrument.h"
 #include "gzip_text.h"
-#include "comm/core/port_enumerator.h"
-#include "app/core/startup.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>

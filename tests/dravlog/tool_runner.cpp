@@ -87,8 +87,7 @@ std::string MakeLogFile(const std::vector<std::string>& lines)
     std::string body;
     for (const std::string& line : lines)
         body += line + "\r\n";
-    const uLong sum =
-        adler32(1, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    const uLong sum = adler32(1, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
     char end[64];
     std::snprintf(end, sizeof end, "#END,%zu,%08lx\r\n", body.size(), sum);
     return body + end;

@@ -2,15 +2,15 @@
 // of the desktop program's settings unless the command line gives one, the
 // same bytes as the program's export, and the tool's exit status.
 
-#include "export/core/export_file.h"
 #include "expected_export.h"
-#include "export_fixture.h"
+#include "export/core/export_file.h"
 #include "export/core/export_settings.h"
+#include "export_fixture.h"
 
 #include "app/core/config_keys.h"
 #include "log_capture.h"
-#include "tool_runner.h"
 #include "logfile/translate.h"
+#include "tool_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Writing export files: what each part of the dialect does to a small file,
 // compressed output, and targets that cannot be written.
 
-#include "export/core/export_file.h"
 #include "expected_export.h"
-#include "export_fixture.h"
+#include "export/core/export_file.h"
 #include "export/core/export_settings.h"
+#include "export_fixture.h"
 
 #include "log_capture.h"
 #include "logfile/log_settings.h"

@@ -1,16 +1,15 @@
 #include "export_fixture.h"
 
+#include "app/core/user_settings.h"
 #include "logfile/log_loader.h"
 #include "logfile/log_settings.h"
 #include "logfile/translate.h"
-#include "app/core/user_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/translation.h>
-
 
 #include <clocale>
 #include <cstdlib>

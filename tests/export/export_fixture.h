@@ -31,7 +31,6 @@ ChanSetList LoadList(const wxString& path);
 /// The lines of CRLF-ended text, without their CRLF; fails the test on a bare LF.
 std::vector<std::string> CrlfLines(const std::string& text);
 
-
 /// Sets (or with nullopt removes) an environment variable until destroyed.
 class ScopedEnv
 {

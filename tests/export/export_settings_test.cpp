@@ -1,8 +1,8 @@
 // The export dialect in the settings: the writer options it gives, the
 // separator names of the separator box and the file types offered.
 
-#include "export_fixture.h"
 #include "export/core/export_settings.h"
+#include "export_fixture.h"
 
 #include "app/core/config_keys.h"
 #include "app/core/install_settings.h"

@@ -73,7 +73,8 @@ std::optional<uint64_t> SizeOf(const std::string& line)
         return std::nullopt;
     const std::string digits = line.substr(first, at - first);
     const std::string max = std::to_string(std::numeric_limits<uint64_t>::max());
-    const std::string trimmed = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    const std::string trimmed =
+        digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
     if (trimmed.size() > max.size() || (trimmed.size() == max.size() && trimmed > max))
         return std::nullopt;
     return trimmed.empty() ? 0 : std::stoull(trimmed);
@@ -108,8 +109,7 @@ struct HeaderModel
     }
 };
 
-template <typename... Parts>
-std::string Say(const Parts&... parts)
+template <typename... Parts> std::string Say(const Parts&... parts)
 {
     std::ostringstream out;
     (out << ... << parts);
@@ -142,9 +142,11 @@ std::string CheckDownload(const uint8_t* data, size_t size)
                 if (action != Action::Wait)
                     return Say("the header step acted with ", header.lines, " lines");
                 if (protocol.HeaderLines() != header.lines)
-                    return Say("header lines ", protocol.HeaderLines(), ", expected ", header.lines);
+                    return Say("header lines ", protocol.HeaderLines(), ", expected ",
+                               header.lines);
                 if (!header.linesTooLong && protocol.AnnouncedSize() != header.announced)
-                    return Say("announced size ", protocol.AnnouncedSize(), ", expected ", header.announced);
+                    return Say("announced size ", protocol.AnnouncedSize(), ", expected ",
+                               header.announced);
                 continue;
             }
             quiet = bytes.empty() ? quiet + 1 : 0;
@@ -171,7 +173,8 @@ std::string CheckDownload(const uint8_t* data, size_t size)
         } else {
             const std::string upper = Upper(expected);
             const size_t end = upper.find("\n#END");
-            const bool endLine = end != std::string::npos && upper.find('\n', end + 5) != std::string::npos;
+            const bool endLine =
+                end != std::string::npos && upper.find('\n', end + 5) != std::string::npos;
             const uint64_t announced = protocol.AnnouncedSize();
             const bool sizeReached = announced != 0 && expected.size() >= announced;
             if (protocol.EndSeen() != (end != std::string::npos))

@@ -234,7 +234,8 @@ std::string Describe(const ChanSetList& list, bool roundValues, bool strictSave 
                 const double v = column.values[r];
                 if (std::isnan(v)) {
                     const wxString& mark = column.marks[r];
-                    out << " '" << Text(strictSave && !StrictReaderAccepts(mark) ? wxString() : mark)
+                    out << " '"
+                        << Text(strictSave && !StrictReaderAccepts(mark) ? wxString() : mark)
                         << "'";
                     continue;
                 }

@@ -1,9 +1,9 @@
 #include "shell_fixture.h"
 
-#include "docs/doc_manager.h"
-#include "docs/dravdata_doc.h"
 #include "app/file_drop_target.h"
 #include "app/main_frame.h"
+#include "docs/doc_manager.h"
+#include "docs/dravdata_doc.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -37,7 +37,8 @@ TEST(DataSetEdits, AddNumbersAfterTheLastAndRemoveKeepsNumbers)
 {
     auto d3 = std::make_shared<MeasurementData>();
     auto d5 = std::make_shared<MeasurementData>();
-    const ChanSetPtr ds3ch2 = Channel(d3, "CH2"), ds3ch1 = Channel(d3, "CH1"), ds5ch1 = Channel(d5, "CH1");
+    const ChanSetPtr ds3ch2 = Channel(d3, "CH2"), ds3ch1 = Channel(d3, "CH1"),
+                     ds5ch1 = Channel(d5, "CH1");
 
     DravDataDoc target;
     auto d1 = std::make_shared<MeasurementData>(), d2 = std::make_shared<MeasurementData>(),
@@ -52,7 +53,8 @@ TEST(DataSetEdits, AddNumbersAfterTheLastAndRemoveKeepsNumbers)
     EXPECT_EQ(Numbers(target), (Numbered{{1, "CH1"}, {3, "CH1"}}));
     EXPECT_TRUE(target.IsModified());
     target.AddDataSets({ds3ch2, ds3ch1, ds5ch1});
-    EXPECT_EQ(Numbers(target), (Numbered{{1, "CH1"}, {3, "CH1"}, {4, "CH1"}, {4, "CH2"}, {5, "CH1"}}));
+    EXPECT_EQ(Numbers(target),
+              (Numbered{{1, "CH1"}, {3, "CH1"}, {4, "CH1"}, {4, "CH2"}, {5, "CH1"}}));
 
     // The same objects again change nothing, so there is nothing to save.
     target.Modify(false);
@@ -66,7 +68,8 @@ TEST(DataSetEdits, AddNumbersAfterTheLastAndRemoveKeepsNumbers)
     target.AddDataSets({Channel(std::make_shared<MeasurementData>(), "CH1")});
     target.RestoreDataSets(taken);
     target.RestoreDataSets(taken);
-    EXPECT_EQ(Numbers(target), (Numbered{{1, "CH1"}, {3, "CH1"}, {4, "CH1"}, {4, "CH2"}, {5, "CH1"}, {6, "CH1"}}));
+    EXPECT_EQ(Numbers(target),
+              (Numbered{{1, "CH1"}, {3, "CH1"}, {4, "CH1"}, {4, "CH2"}, {5, "CH1"}, {6, "CH1"}}));
     EXPECT_EQ(target.List()->back().second, ds5ch1);
 
     DravDataDoc empty;
@@ -172,7 +175,8 @@ TEST_F(ShellTest, OpenDialogStartsWithEveryKindOfLogFile)
         App().Frame()->GetEventHandler()->ProcessEvent(open);
     }
     EXPECT_EQ(filter, 0);
-    EXPECT_TRUE(wildcard.StartsWith("Log files (*.dlog;*.log;*.txt;*.gz) |*.dlog;*.log;*.txt;*.gz|"))
+    EXPECT_TRUE(
+        wildcard.StartsWith("Log files (*.dlog;*.log;*.txt;*.gz) |*.dlog;*.log;*.txt;*.gz|"))
         << wildcard;
     EXPECT_TRUE(wildcard.EndsWith("|Any file (*) |*")) << wildcard;
 

@@ -5,12 +5,12 @@
 #include "shell_fixture.h"
 
 #include "app/core/config_keys.h"
-#include "docs/doc_manager.h"
 #include "app/document_download.h"
+#include "comm/core/port_enumerator.h"
 #include "comm/download_dlg.h"
+#include "docs/doc_manager.h"
 #include "docs/dravdata_doc.h"
 #include "fake_instrument.h"
-#include "comm/core/port_enumerator.h"
 
 #include "../dravlog/tool_runner.h"
 
@@ -351,16 +351,17 @@ TEST_F(DownloadDlgTest, HangUpKeepsThePartBesideAnEarlierDownload)
     ASSERT_TRUE(DownloadFrom(fake));
     EXPECT_TRUE(Contains(messages.messages, "serial error on '" + fake.DevicePath() + "'"))
         << Joined(messages.messages);
-    EXPECT_TRUE(Contains(messages.messages,
-                         "A download that was cut off earlier left its data in '" +
-                             m_tmp.File("part.part-1.log") + "'"))
+    EXPECT_TRUE(
+        Contains(messages.messages, "A download that was cut off earlier left its data in '" +
+                                        m_tmp.File("part.part-1.log") + "'"))
         << Joined(messages.messages);
     EXPECT_TRUE(Contains(messages.messages, "kept in '" + m_tmp.File("part.part-2.log") + "'"))
         << Joined(messages.messages);
     EXPECT_EQ(ReadFile(m_tmp.Path() / "part.log"), "complete earlier download");
     EXPECT_EQ(ReadFile(m_tmp.Path() / "part.part-1.log"), "cut off by a crash");
     EXPECT_TRUE(ReadFile(m_tmp.Path() / "part.part-2.log") == log.substr(0, log.size() / 2));
-    EXPECT_EQ(Files(), (std::vector<std::string>{"part.log", "part.part-1.log", "part.part-2.log"}));
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"part.log", "part.part-1.log", "part.part-2.log"}));
     EXPECT_TRUE(Documents().empty());
 }
 

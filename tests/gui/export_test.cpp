@@ -7,15 +7,15 @@
 #include "../export/export_fixture.h"
 
 #include "app/core/config_keys.h"
+#include "app/core/user_settings.h"
+#include "app/main_frame.h"
 #include "docs/doc_manager.h"
 #include "docs/dravdata_doc.h"
+#include "export/core/export_settings.h"
 #include "export/export_command.h"
 #include "export/export_opt_dlg.h"
 #include "export/export_opts.h"
-#include "export/core/export_settings.h"
 #include "log_capture.h"
-#include "app/main_frame.h"
-#include "app/core/user_settings.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>

@@ -1,15 +1,15 @@
 #include "shell_fixture.h"
 
 #include "app/child_frame.h"
-#include "views/command_ids.h"
 #include "app/core/config_keys.h"
-#include "docs/doc_manager.h"
-#include "views/detail_book.h"
+#include "app/core/user_settings.h"
 #include "app/drav_status_bar.h"
-#include "views/frame_events.h"
 #include "app/frame_geometry.h"
 #include "app/main_frame.h"
-#include "app/core/user_settings.h"
+#include "docs/doc_manager.h"
+#include "views/command_ids.h"
+#include "views/detail_book.h"
+#include "views/frame_events.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/docview.h>
@@ -39,16 +39,23 @@ TEST(FrameGeometry, InitialSizeAndKeepingOnDisplay)
     EXPECT_EQ(InitialFrameSize(1001, 701, wxRect(0, 0, 1001, 701)), wxSize(1001, 701));
     EXPECT_EQ(InitialFrameSize(0, 0, wxRect(0, 0, 1001, 701)), wxSize(750, 525));
 
-    struct Case { wxPoint position; wxSize size; wxRect area; wxPoint expected; };
+    struct Case
+    {
+        wxPoint position;
+        wxSize size;
+        wxRect area;
+        wxPoint expected;
+    };
     const Case cases[] = {
-        {{100, 100}, {800, 600}, display, {100, 100}},    // fits: stays
-        {{600, 500}, {800, 600}, display, {479, 423}},    // moved up and left, one pixel inside
-        {{0, 0}, {2000, 1500}, display, {-721, -477}},    // wider than the display: left part off it
-        {{-50, -50}, {800, 600}, display, {-50, -50}},    // never moved right or down
+        {{100, 100}, {800, 600}, display, {100, 100}}, // fits: stays
+        {{600, 500}, {800, 600}, display, {479, 423}}, // moved up and left, one pixel inside
+        {{0, 0}, {2000, 1500}, display, {-721, -477}}, // wider than the display: left part off it
+        {{-50, -50}, {800, 600}, display, {-50, -50}}, // never moved right or down
         {{900, 900}, {300, 200}, wxRect(100, 50, 1000, 800), {799, 649}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KeepOnDisplay(c.position, c.size, c.area), c.expected) << c.position.x << "," << c.position.y;
+        EXPECT_EQ(KeepOnDisplay(c.position, c.size, c.area), c.expected)
+            << c.position.x << "," << c.position.y;
 }
 
 TEST_F(ShellTest, LayoutIsStoredAndRestoredOnlyWithItsVersion)
@@ -174,7 +181,8 @@ TEST_F(ShellTest, DataSetWindowShowsOnItsEventAndClosesOnlyItsView)
     EXPECT_EQ(TreeEntries(), std::vector<wxString>{"sample.log"});
 
     // Closing the document takes its data-set windows with it.
-    wxWeakRef<wxFrame> another(dynamic_cast<wxFrame*>(doc->GetDocumentTemplate()->CreateView(doc)->GetFrame()));
+    wxWeakRef<wxFrame> another(
+        dynamic_cast<wxFrame*>(doc->GetDocumentTemplate()->CreateView(doc)->GetFrame()));
     ASSERT_TRUE(another);
     EXPECT_TRUE(App().Docs()->CloseDocument(doc));
     Pump();

@@ -2,12 +2,12 @@
 // rows, copy, the rendered picture and printing.
 
 #include "app/core/config_keys.h"
+#include "app/core/user_settings.h"
 #include "graph_test_support.h"
+#include "temp_dir.h"
 #include "views/plot_copy.h"
 #include "views/plot_layer.h"
 #include "views/plot_scale.h"
-#include "temp_dir.h"
-#include "app/core/user_settings.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -77,7 +77,8 @@ TEST(GraphZoom, TheAnchorStaysInPlace)
     EXPECT_NEAR(XAt(*g, anchor.x), x, 1e-6);
     // Scrollbars may have appeared; the value under the anchor row stays.
     const int h2 = g->GetClientSize().y;
-    EXPECT_NEAR(g->GetPosY() + (h2 - g->BottomMargin() - anchor.y) / g->GetScaleY(), y, 1.0 / g->GetScaleY())
+    EXPECT_NEAR(g->GetPosY() + (h2 - g->BottomMargin() - anchor.y) / g->GetScaleY(), y,
+                1.0 / g->GetScaleY())
         << "within the pixel that whole scroll positions allow";
     // Without an anchor the plot area's bottom-left corner stays.
     const double left = g->GetPosX(), bottom = g->GetPosY();
@@ -144,7 +145,8 @@ TEST(GraphZoom, LimitsAbandonTheWholeStep)
 
 TEST(GraphBox, IncludesTheOriginAndCountsOnlyVisibleSeries)
 {
-    const ChanSetPtr set = MakeSet({Ramp(11, 5, 10), Ramp(11, -3, -1)}, 1.0, kStart, SetTraits(), {"m", "s"});
+    const ChanSetPtr set =
+        MakeSet({Ramp(11, 5, 10), Ramp(11, -3, -1)}, 1.0, kStart, SetTraits(), {"m", "s"});
     PlotCtrl g;
     auto positive = std::make_shared<PlotScale>(set->data->columns[0]);
     auto negative = std::make_shared<PlotScale>(set->data->columns[1]);
@@ -188,7 +190,8 @@ TEST(GraphFit, ZeroHeightBoxAndNegativeValues)
 TEST(GraphLayout, PensAndLegendRowsAfterHideAndShow)
 {
     GraphWindow window;
-    const auto layers = window.Show(MakeSet({Ramp(10, 0, 1), Ramp(10, 0, 2), Ramp(10, 0, 3)}, 1.0, kStart));
+    const auto layers =
+        window.Show(MakeSet({Ramp(10, 0, 1), Ramp(10, 0, 2), Ramp(10, 0, 3)}, 1.0, kStart));
     PlotCtrl* g = window.Graph();
     auto state = [&] {
         std::vector<std::pair<int, int>> s; // pen, row of each layer in creation order
@@ -240,7 +243,8 @@ TEST(GraphLayout, NoVisibleSeriesMeansNoAxesNoCopyNoPrint)
     const wxImage image = window.Render();
     for (int y = 0; y < image.GetHeight(); y += 3)
         for (int x = 0; x < image.GetWidth(); x += 3)
-            ASSERT_EQ(image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y), 3 * 255) << x << "," << y;
+            ASSERT_EQ(image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y), 3 * 255)
+                << x << "," << y;
 }
 
 TEST(GraphPicture, AxisLineAndSeriesPixels)
@@ -288,7 +292,8 @@ TEST(GraphPicture, GridLinesOnlyOnTheInnermostAxis)
     // A tick in the middle of the plot area, away from the time axis.
     const int mid = g->GetOriginY() / 2;
     double tick = inner->FirstTick();
-    while (std::floor(g->GetScaleY() * (g->GetPosY() - tick)) + g->GetOriginY() > mid || std::abs(tick) < 1e-9)
+    while (std::floor(g->GetScaleY() * (g->GetPosY() - tick)) + g->GetOriginY() > mid ||
+           std::abs(tick) < 1e-9)
         tick += inner->TickStep();
     const int row = int(std::floor(g->GetScaleY() * (g->GetPosY() - tick))) + g->GetOriginY();
     EXPECT_EQ(greyPixelsInRow(window.Render(), row), 0);
@@ -315,7 +320,8 @@ protected:
 TEST_F(GraphSettingsTest, PrintFitsTheWholeGraphInsideTheMargins)
 {
     GraphWindow window;
-    const ChanSetPtr set = MakeSet({Ramp(200, -1, 3), Ramp(200, 0, 9)}, 1.0, kStart, SetTraits(), {"m", "l"});
+    const ChanSetPtr set =
+        MakeSet({Ramp(200, -1, 3), Ramp(200, 0, 9)}, 1.0, kStart, SetTraits(), {"m", "l"});
     window.Show(set);
     PlotCtrl* g = window.Graph();
     // Zoomed into a corner on screen; the print shows everything.
@@ -371,8 +377,8 @@ TEST_F(GraphSettingsTest, PrintedHeadingSitsAboveTheGraphInsideTheMargins)
     const wxSize size(1100, 800);
     struct Printed
     {
-        int firstGrey = -1;           // the top of the value axis line
-        int textRows = 0;             // rows above it with black pixels
+        int firstGrey = -1;            // the top of the value axis line
+        int textRows = 0;              // rows above it with black pixels
         int minX = INT_MAX, maxX = -1; // of everything printed
     };
     auto print = [&](const PageHeading& heading) {
@@ -387,7 +393,8 @@ TEST_F(GraphSettingsTest, PrintedHeadingSitsAboveTheGraphInsideTheMargins)
         Printed p;
         for (int y = 0; y < size.y && p.firstGrey < 0; ++y)
             for (int x = 0; x < size.x; ++x)
-                if (image.GetRed(x, y) == 128 && image.GetGreen(x, y) == 128 && image.GetBlue(x, y) == 128)
+                if (image.GetRed(x, y) == 128 && image.GetGreen(x, y) == 128 &&
+                    image.GetBlue(x, y) == 128)
                     p.firstGrey = y;
         for (int y = 0; y < size.y; ++y) {
             bool black = false;
@@ -414,7 +421,8 @@ TEST_F(GraphSettingsTest, PrintedHeadingSitsAboveTheGraphInsideTheMargins)
     EXPECT_EQ(plain.textRows, 0);
     const Printed headed = print({"a.log, data set 1, channel CH1", "Printed 05/03/24 09:00"});
     EXPECT_GT(headed.textRows, 6) << "the heading's text";
-    EXPECT_GT(headed.firstGrey, plain.firstGrey + headed.textRows) << "the graph moved down below it";
+    EXPECT_GT(headed.firstGrey, plain.firstGrey + headed.textRows)
+        << "the graph moved down below it";
     // A title longer than the page is shortened, not run off the paper.
     const Printed longTitle = print({wxString('W', 400), "Printed 05/03/24 09:00"});
     EXPECT_GE(longTitle.minX, left);
@@ -425,7 +433,8 @@ TEST(GraphCopy, BitmapAndSvgOnTheClipboard)
 {
     GraphWindow window(wxSize(500, 300));
     window.Show(MakeSet({Ramp(40, 0, 2)}, 1.0, kStart));
-    const std::string svg = DrawSvgPicture(wxSize(500, 300), [&](wxDC& dc) { window.Graph()->DrawLayers(dc); });
+    const std::string svg =
+        DrawSvgPicture(wxSize(500, 300), [&](wxDC& dc) { window.Graph()->DrawLayers(dc); });
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_NE(svg.find("path"), std::string::npos) << "the series and axes are drawn";
 

@@ -1,18 +1,18 @@
 // Filling the graph page from a log file's data sets, the series list and
 // the view's handling of it.
 
-#include "views/detail_book.h"
+#include "app/main_frame.h"
 #include "docs/dravdata_doc.h"
 #include "docs/dravdata_view.h"
-#include "views/frame_events.h"
-#include "views/graph_fill.h"
 #include "graph_test_support.h"
 #include "logfile/log_loader.h"
-#include "app/main_frame.h"
+#include "shell_fixture.h"
+#include "views/detail_book.h"
+#include "views/frame_events.h"
+#include "views/graph_fill.h"
 #include "views/plot_layer.h"
 #include "views/plot_list_ctrl.h"
 #include "views/plot_scale.h"
-#include "shell_fixture.h"
 #include "views/time_scale.h"
 
 #include <wx/sizer.h>
@@ -38,7 +38,8 @@ TEST(GraphCompatibility, SameConditionsOnly)
         bool compatible;
     } cases[] = {
         {"itself", base, true},
-        {"same conditions, other start time", MakeSet({{5}}, 10, kStart + wxTimeSpan::Hours(3)), true},
+        {"same conditions, other start time", MakeSet({{5}}, 10, kStart + wxTimeSpan::Hours(3)),
+         true},
         {"other identifier", with([](SetTraits& t) { t.identifier = "Site 8"; }), false},
         {"other tag number", with([](SetTraits& t) { t.tagNo = "T02"; }), false},
         {"other outside diameter", with([](SetTraits& t) { t.diameter = "88.9"; }), false},
@@ -84,7 +85,8 @@ protected:
 
 TEST_F(GraphFillTest, CurrentSeriesShownCompatibleOnesOffered)
 {
-    const ChanSetPtr current = MakeSet({{1, 2, 3}, {0.5, 0.7, 0.2}}, 10, kStart, SetTraits(), {"m3/h", "m/s"});
+    const ChanSetPtr current =
+        MakeSet({{1, 2, 3}, {0.5, 0.7, 0.2}}, 10, kStart, SetTraits(), {"m3/h", "m/s"});
     const ChanSetPtr later = MakeSet({{4, 5}}, 10, kStart + wxTimeSpan::Minutes(90));
     SetTraits otherSite;
     otherSite.identifier = "Elsewhere";
@@ -144,8 +146,10 @@ TEST_F(GraphFillTest, ReadOutShowsTheSeriesOwnTime)
 
     const PlotLayer& layer = *graph->Series()[1];
     const size_t sample = 2;
-    const wxPoint at(int((sample * 10000.0 - graph->GetPosX()) * graph->GetScaleX()) + graph->GetOriginX(),
-                     int((graph->GetPosY() - layer.Normalised(sample)) * graph->GetScaleY()) + graph->GetOriginY());
+    const wxPoint at(int((sample * 10000.0 - graph->GetPosX()) * graph->GetScaleX()) +
+                         graph->GetOriginX(),
+                     int((graph->GetPosY() - layer.Normalised(sample)) * graph->GetScaleY()) +
+                         graph->GetOriginY());
     const wxString expected =
         (laterStart + wxTimeSpan::Seconds(20)).Format("%x %H:%M:%S") + "  2.5 m3/h";
     EXPECT_EQ(graph->ReadOut(at), expected);
@@ -167,13 +171,17 @@ TEST_F(GraphFillTest, FractionalIntervalsShowMilliseconds)
     FillGraph(m_book, &sets, 7, current);
     const PlotLayer& layer = *m_book->Graph()->Series()[0];
     const wxDateTime when = kStart + wxTimeSpan::Milliseconds(1500);
-    EXPECT_EQ(layer.PointText(3), when.Format("%x %H:%M:%S") + "." + when.Format("%l") + "  4 m3/h");
+    EXPECT_EQ(layer.PointText(3),
+              when.Format("%x %H:%M:%S") + "." + when.Format("%l") + "  4 m3/h");
 }
 
 class GraphViewTest : public ShellTest
 {
 protected:
-    DetailBook* Book() const { return dynamic_cast<DetailBook*>(App().Frame()->FindWindow(DetailBookId())); }
+    DetailBook* Book() const
+    {
+        return dynamic_cast<DetailBook*>(App().Frame()->FindWindow(DetailBookId()));
+    }
 };
 
 TEST_F(GraphViewTest, ShowingAndHidingThroughTheSeriesList)

@@ -74,7 +74,8 @@ TEST(GraphSeries, PyramidAgreesWithLookingAtEverySample)
         values[i] = NAN;
     const SeriesBlocks blocks(values.data(), values.size());
     auto same = [](const BlockPoints& a, const BlockPoints& b) {
-        if (a.count != b.count || a.gaps != b.gaps || a.lead != b.lead || a.trail != b.trail || a.samples != b.samples)
+        if (a.count != b.count || a.gaps != b.gaps || a.lead != b.lead || a.trail != b.trail ||
+            a.samples != b.samples)
             return false;
         for (size_t j = 0; j < a.count; ++j)
             if (a.index[j] != b.index[j])
@@ -119,13 +120,16 @@ TEST(GraphSeries, NaNBreaksTheLine)
     std::vector<double> values = {1, 1, 1, 1, NAN, 1, NAN, 1, 1, 1};
     const PlotLayerPtr layer = LayerOf(MakeSet({values}, 1.0, kStart));
     std::vector<std::pair<size_t, bool>> points;
-    layer->ForEachPoint(0, values.size(), 1, [&](size_t i, bool piece) { points.emplace_back(i, piece); });
-    const std::vector<std::pair<size_t, bool>> expected = {{0, true},  {1, false}, {2, false}, {3, false},
-                                                           {5, true},  {7, true},  {8, false}, {9, false}};
+    layer->ForEachPoint(0, values.size(), 1,
+                        [&](size_t i, bool piece) { points.emplace_back(i, piece); });
+    const std::vector<std::pair<size_t, bool>> expected = {{0, true},  {1, false}, {2, false},
+                                                           {3, false}, {5, true},  {7, true},
+                                                           {8, false}, {9, false}};
     EXPECT_EQ(points, expected);
     // With blocks of 4 the gaps still separate the pieces.
     points.clear();
-    layer->ForEachPoint(0, values.size(), 4, [&](size_t i, bool piece) { points.emplace_back(i, piece); });
+    layer->ForEachPoint(0, values.size(), 4,
+                        [&](size_t i, bool piece) { points.emplace_back(i, piece); });
     const std::vector<std::pair<size_t, bool>> blocked = {{0, true}, {3, false}, {5, true},
                                                           {7, true}, {8, false}, {9, false}};
     EXPECT_EQ(points, blocked);
@@ -174,7 +178,8 @@ TEST(GraphSeries, SpikeStaysVisibleOnScreenAtEveryZoom)
         for (int dx = -1; dx <= 1 && !found; ++dx)
             for (int y = top; y <= top + 3 && !found; ++y)
                 found = !IsWhite(image, col + dx, y);
-        EXPECT_TRUE(found) << "step " << window.Graph()->Series().front()->DrawingRange(*graph).step;
+        EXPECT_TRUE(found) << "step "
+                           << window.Graph()->Series().front()->DrawingRange(*graph).step;
         ASSERT_TRUE(graph->ZoomBy(2, true, false));
     }
 }
@@ -188,11 +193,11 @@ TEST(GraphSeries, ClippingKeepsSegmentsInsideTheWindow)
         bool visible;
         double cx0, cy0, cx1, cy1;
     } cases[] = {
-        {0, 0, 50, 20, true, 0, 0, 50, 20},             // inside: unchanged
-        {-1e9, 0, 1e9, 0, true, -10, 0, 189, 0},        // far outside both ways
-        {-50, -200, -20, -150, false, 0, 0, 0, 0},      // above and left
-        {0, 0, 0, 1000, true, 0, 0, 0, 49},             // leaves at the bottom
-        {300, 300, 400, 400, false, 0, 0, 0, 0},        // below and right
+        {0, 0, 50, 20, true, 0, 0, 50, 20},        // inside: unchanged
+        {-1e9, 0, 1e9, 0, true, -10, 0, 189, 0},   // far outside both ways
+        {-50, -200, -20, -150, false, 0, 0, 0, 0}, // above and left
+        {0, 0, 0, 1000, true, 0, 0, 0, 49},        // leaves at the bottom
+        {300, 300, 400, 400, false, 0, 0, 0, 0},   // below and right
     };
     for (const Case& c : cases) {
         double x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
@@ -234,7 +239,8 @@ TEST(GraphSeries, ZoomedAndPannedSeriesStayInsideThePlotArea)
         wxPoint firstOutside;
         for (int y = 0; y < image.GetHeight(); ++y)
             for (int x = 0; x < image.GetWidth(); ++x) {
-                if (image.GetRed(x, y) != 128 || image.GetGreen(x, y) != 0 || image.GetBlue(x, y) != 0)
+                if (image.GetRed(x, y) != 128 || image.GetGreen(x, y) != 0 ||
+                    image.GetBlue(x, y) != 0)
                     continue;
                 if (x >= L && y <= bottom) {
                     ++inside;
@@ -257,8 +263,10 @@ TEST(GraphSeries, HitTestFindsTheNearestDrawnSample)
     PlotCtrl* graph = window.Graph();
     const PlotLayer& layer = *layers.front();
     auto pixel = [&](size_t i) {
-        return wxPoint(int((i * 2000.0 - graph->GetPosX()) * graph->GetScaleX()) + graph->GetOriginX(),
-                       int((graph->GetPosY() - layer.Normalised(i)) * graph->GetScaleY()) + graph->GetOriginY());
+        return wxPoint(int((i * 2000.0 - graph->GetPosX()) * graph->GetScaleX()) +
+                           graph->GetOriginX(),
+                       int((graph->GetPosY() - layer.Normalised(i)) * graph->GetScaleY()) +
+                           graph->GetOriginY());
     };
     for (size_t i : {3u, 10u, 33u}) {
         double best = 2;
@@ -287,7 +295,8 @@ TEST(GraphSeries, ReadOutWithinAReachableRadius)
     g->SetStatusTextSink([&](const wxString& text) { shown = text; });
     const size_t low = 10;
     const wxPoint sample(int((low * 1000.0 - g->GetPosX()) * g->GetScaleX()) + g->GetOriginX(),
-                         int((g->GetPosY() - layers[0]->Normalised(low)) * g->GetScaleY()) + g->GetOriginY());
+                         int((g->GetPosY() - layers[0]->Normalised(low)) * g->GetScaleY()) +
+                             g->GetOriginY());
     const struct
     {
         const char* why;

@@ -1,9 +1,9 @@
 #include "graph_test_support.h"
 
+#include "views/graph_fill.h"
 #include "views/plot_layer.h"
 #include "views/plot_scale.h"
 #include "views/time_scale.h"
-#include "views/graph_fill.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -13,8 +13,9 @@
 #include <cmath>
 #include <map>
 
-ChanSetPtr MakeSet(const std::vector<std::vector<double>>& columns, double interval, const wxDateTime& start,
-                   const SetTraits& traits, const std::vector<wxString>& units)
+ChanSetPtr MakeSet(const std::vector<std::vector<double>>& columns, double interval,
+                   const wxDateTime& start, const SetTraits& traits,
+                   const std::vector<wxString>& units)
 {
     auto data = std::make_shared<MeasurementData>();
     data->start = start;
@@ -35,11 +36,13 @@ ChanSetPtr MakeSet(const std::vector<std::vector<double>>& columns, double inter
     header->tagNo = traits.tagNo;
     auto param = std::make_shared<ParameterRec>();
     param->channel = FieldValue("CH1");
-    param->outsideDiameter = ParamEntry(FieldValue("OUTSIDE DIAMETER"), FieldValue(traits.diameter), FieldValue("mm"));
+    param->outsideDiameter =
+        ParamEntry(FieldValue("OUTSIDE DIAMETER"), FieldValue(traits.diameter), FieldValue("mm"));
     param->fluid = ParamEntry(FieldValue("FLUID"), FieldValue(traits.fluid), FieldValue());
     param->units = ParamEntry(FieldValue("UNITS"), FieldValue(traits.units), FieldValue());
     auto common = std::make_shared<CommonRec>();
-    common->interval = ParamEntry(FieldValue("INTERVAL"), FieldValue(traits.interval), FieldValue("s"));
+    common->interval =
+        ParamEntry(FieldValue("INTERVAL"), FieldValue(traits.interval), FieldValue("s"));
     auto set = std::make_shared<ChanSet>();
     set->header = header;
     set->param = param;

@@ -3,8 +3,8 @@
 // Data sets built in memory and a top-level window holding a graph, for the
 // graph's tests. The graph tests need only windows, not the whole program.
 
-#include "views/plot_ctrl.h"
 #include "logfile/records.h"
+#include "views/plot_ctrl.h"
 
 #include <gtest/gtest.h>
 

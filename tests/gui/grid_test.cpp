@@ -3,13 +3,13 @@
 
 #include "shell_fixture.h"
 
+#include "app/core/install_settings.h"
+#include "app/main_frame.h"
+#include "log_capture.h"
 #include "views/detail_book.h"
 #include "views/grid.h"
 #include "views/grid_fill.h"
 #include "views/grid_table.h"
-#include "app/core/install_settings.h"
-#include "log_capture.h"
-#include "app/main_frame.h"
 #include "views/param_grid_table.h"
 
 #include <wx/clipbrd.h>
@@ -620,7 +620,8 @@ TEST_F(GridTest, CopyKeysCopyWholeRowsAndColumns)
         // Under Xvfb without a window manager the keys go to the window
         // under the pointer.
         m_grid->GetGridWindow()->SetFocus();
-        keyboard.MouseMove(m_grid->GetGridWindow()->GetScreenRect().GetPosition() + wxPoint(20, 20));
+        keyboard.MouseMove(m_grid->GetGridWindow()->GetScreenRect().GetPosition() +
+                           wxPoint(20, 20));
         Pump();
         keyboard.Char(key, wxMOD_CONTROL);
         Pump();
@@ -644,7 +645,8 @@ TEST_F(GridTest, CopyKeysCopyWholeRowsAndColumns)
              g.SelectCol(1, true);
          },
          WXK_INSERT, "10\t1\n20\t2\n---\t3\n40\t4\n50\t5\n"},
-        {"one block with Ctrl+C", [](Grid& g) { g.SelectBlock(1, 1, 2, 2); }, 'c', "2\t20\n3\t---\n"},
+        {"one block with Ctrl+C", [](Grid& g) { g.SelectBlock(1, 1, 2, 2); }, 'c',
+         "2\t20\n3\t---\n"},
     };
     for (const auto& c : cases) {
         m_grid->ClearSelection();

@@ -41,8 +41,8 @@ int main(int argc, char** argv)
     }
     // A failed toolkit assertion fails the test instead of waiting for a
     // click on its dialog.
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                          const wxString& msg) {
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                          const wxString& cond, const wxString& msg) {
         ADD_FAILURE_AT(file.utf8_str(), line)
             << "toolkit assertion \"" << cond << "\" failed in " << func << ": " << msg;
     });

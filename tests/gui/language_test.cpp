@@ -3,16 +3,16 @@
 
 #include "shell_fixture.h"
 
-#include "views/command_ids.h"
 #include "app/core/config_keys.h"
-#include "views/detail_book.h"
-#include "docs/dravdata_doc.h"
-#include "docs/dravdata_view.h"
-#include "views/grid.h"
+#include "app/core/user_settings.h"
 #include "app/help_pages.h"
 #include "app/help_provider.h"
 #include "app/main_frame.h"
-#include "app/core/user_settings.h"
+#include "docs/dravdata_doc.h"
+#include "docs/dravdata_view.h"
+#include "views/command_ids.h"
+#include "views/detail_book.h"
+#include "views/grid.h"
 
 #include "../export/export_fixture.h"
 
@@ -123,7 +123,11 @@ TEST_F(GermanStart, HelpIsTheGermanBookInAGermanWindow)
     // Every topic of the Help menu, by its German label, opens the German page.
     wxMenuBar* menus = App().Frame()->GetMenuBar();
     ASSERT_NE(menus, nullptr);
-    struct Topic { const char* command; const char* title; };
+    struct Topic
+    {
+        const char* command;
+        const char* title;
+    };
     const Topic topics[] = {
         {"cmd_help1", "Erste Schritte"},
         {"cmd_help3", "Serielle Schnittstelle einrichten"},
@@ -160,9 +164,11 @@ TEST_F(GermanStart, PaneCaptionsAreGermanOverALayoutSavedInEnglish)
     cfg::perspective_ver.Write(cfg::LayoutVersion);
     cfg::perspective.Write(
         "layout2|name=tb;caption=Toolbar;state=2108144;dir=1;layer=10;row=0;pos=0;prop=100000|"
-        "name=doctree;caption=Log Files;state=2099196;dir=4;layer=0;row=0;pos=0;prop=100000;bestw=200|"
+        "name=doctree;caption=Log "
+        "Files;state=2099196;dir=4;layer=0;row=0;pos=0;prop=100000;bestw=200|"
         "name=datasets;caption=;state=768;dir=5;layer=0;row=0;pos=0;prop=100000|"
-        "name=detail;caption=Data Set Details;state=2099196;dir=3;layer=0;row=0;pos=0;prop=100000|");
+        "name=detail;caption=Data Set "
+        "Details;state=2099196;dir=3;layer=0;row=0;pos=0;prop=100000|");
     CloseUserSettings();
 
     ASSERT_TRUE(Start());

@@ -1,10 +1,10 @@
 #include "shell_fixture.h"
 
 #include "app/core/config_keys.h"
-#include "logfile/log_loader.h"
+#include "app/core/user_settings.h"
 #include "app/main_frame.h"
 #include "docs/main_list_ctrl.h"
-#include "app/core/user_settings.h"
+#include "logfile/log_loader.h"
 
 #include <wx/imaglist.h>
 #include <wx/uiaction.h>
@@ -31,7 +31,8 @@ ChanSetPtr MakeSet(const Made& m)
     header->identifier = m.identifier;
     auto param = std::make_shared<ParameterRec>();
     param->channel = FieldValue(m.channel);
-    param->outsideDiameter = ParamEntry(FieldValue("OUTSIDE DIAMETER"), FieldValue(m.diameter), FieldValue("mm"));
+    param->outsideDiameter =
+        ParamEntry(FieldValue("OUTSIDE DIAMETER"), FieldValue(m.diameter), FieldValue("mm"));
     auto data = std::make_shared<MeasurementData>();
     data->rows = m.rows;
     auto set = std::make_shared<ChanSet>();
@@ -117,8 +118,10 @@ TEST(MainListWidths, StoredInQuarterCharactersRoundedUp)
     for (int charWidth = 5; charWidth <= 12; ++charWidth) {
         for (int pixels = 1; pixels <= 300; ++pixels) {
             const long stored = MainListCtrl::PixelsToStored(pixels, charWidth);
-            ASSERT_GE(MainListCtrl::StoredToPixels(stored, charWidth), pixels) << charWidth << " " << pixels;
-            ASSERT_LT(MainListCtrl::StoredToPixels(stored - 1, charWidth), pixels) << charWidth << " " << pixels;
+            ASSERT_GE(MainListCtrl::StoredToPixels(stored, charWidth), pixels)
+                << charWidth << " " << pixels;
+            ASSERT_LT(MainListCtrl::StoredToPixels(stored - 1, charWidth), pixels)
+                << charWidth << " " << pixels;
         }
     }
 }
@@ -173,7 +176,7 @@ TEST_F(MainListTest, ColumnsAndRowTextsOfTheSample)
     List()->Fill(*sample);
 
     ASSERT_EQ(List()->GetColumnCount(), MainListCtrl::ColumnCount);
-    const Texts titles = {"Data Set", "Identifier", "Tag No.", "Date Time", "Channel",
+    const Texts titles = {"Data Set", "Identifier", "Tag No.",  "Date Time",        "Channel",
                           "Units",    "Rows",       "Interval", "Outside Diameter", "Medium"};
     const std::set<int> right = {0, 6, 7, 8};
     for (int column = 0; column < MainListCtrl::ColumnCount; ++column) {
@@ -181,7 +184,8 @@ TEST_F(MainListTest, ColumnsAndRowTextsOfTheSample)
         item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT);
         List()->GetColumn(column, item);
         EXPECT_EQ(item.GetText(), titles[column]);
-        EXPECT_EQ(item.GetAlign(), right.count(column) ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT) << column;
+        EXPECT_EQ(item.GetAlign(), right.count(column) ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT)
+            << column;
     }
 
     ASSERT_EQ(List()->GetItemCount(), 3);
@@ -192,8 +196,8 @@ TEST_F(MainListTest, ColumnsAndRowTextsOfTheSample)
     for (int column = 0; column < MainListCtrl::ColumnCount; ++column)
         row.push_back(List()->GetItemText(ch1, column));
     // 5 March 2009 as the C locale writes a date.
-    EXPECT_EQ(row, (Texts{"1", "Site 7", "T01", "03/05/09 14:20:00", "CH1", "m3/h", "60", "10 s", "114.3 mm",
-                          "Water"}));
+    EXPECT_EQ(row, (Texts{"1", "Site 7", "T01", "03/05/09 14:20:00", "CH1", "m3/h", "60", "10 s",
+                          "114.3 mm", "Water"}));
     EXPECT_EQ(List()->GetItemText(2, 7), "0.5 s");
     EXPECT_EQ(List()->GetItemText(2, 9), "Glycol");
 }
@@ -275,7 +279,9 @@ TEST_F(MainListTest, HeaderIsRepaintedWhenTheSortIndicatorMoves)
     {
         int column;
         long direction;
-    } clicks[] = {{MainListCtrl::ColChannel, 1}, {MainListCtrl::ColChannel, -1}, {MainListCtrl::ColIdentifier, 1}};
+    } clicks[] = {{MainListCtrl::ColChannel, 1},
+                  {MainListCtrl::ColChannel, -1},
+                  {MainListCtrl::ColIdentifier, 1}};
     for (const auto& click : clicks) {
         int left = 0;
         for (int before = 0; before < click.column; ++before)
@@ -283,7 +289,8 @@ TEST_F(MainListTest, HeaderIsRepaintedWhenTheSortIndicatorMoves)
         const wxPoint at = header->ClientToScreen(
             wxPoint(left + List()->GetColumnWidth(click.column) / 2, header->GetSize().y / 2));
         auto sorted = [&] {
-            return cfg::sortColumn.Read() == click.column && cfg::sortDirection.Read() == click.direction;
+            return cfg::sortColumn.Read() == click.column &&
+                   cfg::sortDirection.Read() == click.direction;
         };
         for (int attempt = 0; attempt < 3 && !sorted(); ++attempt) {
             ASSERT_TRUE(mouse.MouseMove(at));
@@ -293,7 +300,8 @@ TEST_F(MainListTest, HeaderIsRepaintedWhenTheSortIndicatorMoves)
             waitFor(sorted, 20000);
         }
         ASSERT_TRUE(sorted()) << "the click on column " << click.column << " never arrived";
-        EXPECT_TRUE(waitFor([&] { return paints > 0; }, 10000)) << "after a click on column " << click.column;
+        EXPECT_TRUE(waitFor([&] { return paints > 0; }, 10000))
+            << "after a click on column " << click.column;
     }
 }
 
@@ -333,7 +341,8 @@ TEST_F(MainListTest, SortOrderAndWidthsSurviveARestart)
     CloseUserSettings();
     ASSERT_TRUE(Start());
     EXPECT_EQ(HeaderImages(), ImageOn(MainListCtrl::ColRows, MainListCtrl::ImageDescending));
-    EXPECT_EQ(List()->GetColumnWidth(MainListCtrl::ColDateTime), MainListCtrl::StoredToPixels(stored, charWidth));
+    EXPECT_EQ(List()->GetColumnWidth(MainListCtrl::ColDateTime),
+              MainListCtrl::StoredToPixels(stored, charWidth));
     List()->Fill(MakeList({{1, "CH1", 5}, {2, "CH1", 50}, {3, "CH1", 7}}));
     EXPECT_EQ(Column(MainListCtrl::ColRows), (Texts{"50", "7", "5"}));
 }
@@ -399,10 +408,10 @@ TEST_F(MainListTest, RowEventsGoOnToTheFrame)
         passed.push_back(event.GetEventType());
         event.Skip();
     };
-    const std::vector<wxEventTypeTag<wxListEvent>> types = {wxEVT_LIST_ITEM_SELECTED,   wxEVT_LIST_ITEM_FOCUSED,
-                                            wxEVT_LIST_ITEM_ACTIVATED,  wxEVT_LIST_ITEM_RIGHT_CLICK,
-                                            wxEVT_LIST_BEGIN_DRAG,      wxEVT_LIST_BEGIN_RDRAG,
-                                            wxEVT_LIST_ITEM_DESELECTED};
+    const std::vector<wxEventTypeTag<wxListEvent>> types = {
+        wxEVT_LIST_ITEM_SELECTED,    wxEVT_LIST_ITEM_FOCUSED, wxEVT_LIST_ITEM_ACTIVATED,
+        wxEVT_LIST_ITEM_RIGHT_CLICK, wxEVT_LIST_BEGIN_DRAG,   wxEVT_LIST_BEGIN_RDRAG,
+        wxEVT_LIST_ITEM_DESELECTED};
     std::vector<wxEventType> expected;
     for (const auto& type : types) {
         App().Frame()->Bind(type, record);
@@ -459,8 +468,10 @@ TEST_F(MainListTest, SortImagesAreTrianglesPointingDownAndUp)
         return count;
     };
     EXPECT_EQ(opaqueInRow(MainListCtrl::ImageAscending, 0), 0);
-    EXPECT_GT(opaqueInRow(MainListCtrl::ImageAscending, 6), opaqueInRow(MainListCtrl::ImageAscending, 10));
-    EXPECT_LT(opaqueInRow(MainListCtrl::ImageDescending, 6), opaqueInRow(MainListCtrl::ImageDescending, 10));
+    EXPECT_GT(opaqueInRow(MainListCtrl::ImageAscending, 6),
+              opaqueInRow(MainListCtrl::ImageAscending, 10));
+    EXPECT_LT(opaqueInRow(MainListCtrl::ImageDescending, 6),
+              opaqueInRow(MainListCtrl::ImageDescending, 10));
     EXPECT_GT(opaqueInRow(MainListCtrl::ImageDescending, 6), 0);
 }
 

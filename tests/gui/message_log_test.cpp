@@ -1,8 +1,8 @@
 #include "shell_fixture.h"
 
+#include "app/message_log.h"
 #include "docs/doc_manager.h"
 #include "docs/dravdata_doc.h"
-#include "app/message_log.h"
 
 #include <wx/apptrait.h>
 #include <wx/display.h>

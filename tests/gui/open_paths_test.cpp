@@ -3,9 +3,9 @@
 
 #include "shell_fixture.h"
 
+#include "app/file_drop_target.h"
 #include "docs/doc_manager.h"
 #include "docs/dravdata_doc.h"
-#include "app/file_drop_target.h"
 #include "logfile/file_name_conv.h"
 
 #include <wx/cmdline.h>

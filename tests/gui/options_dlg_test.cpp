@@ -4,23 +4,23 @@
 
 #include "shell_fixture.h"
 
-#include "views/command_ids.h"
 #include "app/core/config_keys.h"
-#include "comm/device_monitor.h"
 #include "app/core/install_settings.h"
 #include "app/main_frame.h"
-#include "export/export_opt_dlg.h"
 #include "app/options_dlg.h"
 #include "comm/core/port_enumerator.h"
 #include "comm/core/serial_config.h"
 #include "comm/core/terminal_command.h"
+#include "comm/device_monitor.h"
+#include "export/export_opt_dlg.h"
+#include "views/command_ids.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
-#include <wx/fileconf.h>
 #include <wx/ffile.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/process.h>

@@ -4,15 +4,15 @@
 #include "shell_fixture.h"
 
 #include "app/core/config_keys.h"
-#include "views/detail_book.h"
+#include "app/core/user_settings.h"
+#include "app/main_frame.h"
 #include "docs/doc_manager.h"
 #include "docs/dravdata_doc.h"
 #include "docs/dravdata_view.h"
-#include "app/main_frame.h"
+#include "docs/print_preview.h"
+#include "views/detail_book.h"
 #include "views/plot_ctrl.h"
 #include "views/plot_list_ctrl.h"
-#include "docs/print_preview.h"
-#include "app/core/user_settings.h"
 
 #include <wx/display.h>
 #include <wx/generic/prntdlgg.h>
@@ -66,8 +66,8 @@ private:
 };
 
 /// Fills the page-setup dialog as a user would: margins and orientation.
-std::function<void(wxDialog*)> SetPage(const wxString& left, const wxString& top, const wxString& right,
-                                       const wxString& bottom, bool portrait)
+std::function<void(wxDialog*)> SetPage(const wxString& left, const wxString& top,
+                                       const wxString& right, const wxString& bottom, bool portrait)
 {
     return [=](wxDialog* dialog) {
         auto* page = dynamic_cast<wxGenericPageSetupDialog*>(dialog);
@@ -244,7 +244,7 @@ TEST_F(PrintTest, PreviewFrameSizeRule)
     };
     const Case cases[] = {
         {{1000, 700}, {900, 675}},
-        {{801, 50}, {720, 540}},   // integer division, the height follows the width only
+        {{801, 50}, {720, 540}}, // integer division, the height follows the width only
         {{9, 9}, {8, 6}},
     };
     for (const Case& c : cases)
@@ -269,8 +269,8 @@ TEST_F(PrintTest, PreviewWithoutPrinterTellsTheUser)
     DravDataView* view = FirstView();
     ASSERT_NE(view, nullptr);
     DialogDriver driver(wxID_OK);
-    auto preview = std::make_unique<PrinterlessPreview>(view->OnCreatePrintout(), view->OnCreatePrintout(),
-                                                        App().Docs()->PrintDialogData());
+    auto preview = std::make_unique<PrinterlessPreview>(
+        view->OnCreatePrintout(), view->OnCreatePrintout(), App().Docs()->PrintDialogData());
     EXPECT_EQ(ShowPreviewFrame(std::move(preview), view->GetFrame()), nullptr);
     ASSERT_EQ(driver.shown.size(), 1u);
     EXPECT_EQ(driver.shown[0], "Message|Sorry, a printer needs to be installed for print preview.");

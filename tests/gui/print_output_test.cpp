@@ -3,14 +3,14 @@
 
 #include "shell_fixture.h"
 
-#include "views/detail_book.h"
+#include "app/main_frame.h"
 #include "docs/doc_manager.h"
 #include "docs/dravdata_doc.h"
 #include "docs/dravdata_view.h"
-#include "app/main_frame.h"
-#include "views/plot_ctrl.h"
 #include "docs/print_preview.h"
 #include "docs/printer.h"
+#include "views/detail_book.h"
+#include "views/plot_ctrl.h"
 
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
@@ -22,8 +22,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -84,8 +84,7 @@ private:
         List* next;
         List* prev;
     };
-    template <typename F>
-    static F Gtk(const char* name)
+    template <typename F> static F Gtk(const char* name)
     {
         return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
     }
@@ -97,10 +96,12 @@ private:
         static const auto dialogType = Gtk<unsigned long (*)()>("gtk_print_unix_dialog_get_type");
         static const auto isA = Gtk<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
         static const auto visible = Gtk<int (*)(void*)>("gtk_widget_get_visible");
-        static const auto selected = Gtk<void* (*)(void*)>("gtk_print_unix_dialog_get_selected_printer");
+        static const auto selected =
+            Gtk<void* (*)(void*)>("gtk_print_unix_dialog_get_selected_printer");
         static const auto printerName = Gtk<const char* (*)(void*)>("gtk_printer_get_name");
         static const auto respond = Gtk<void (*)(void*, int)>("gtk_dialog_response");
-        if (!toplevels || !listFree || !dialogType || !isA || !visible || !selected || !printerName || !respond)
+        if (!toplevels || !listFree || !dialogType || !isA || !visible || !selected ||
+            !printerName || !respond)
             return;
         ++m_ticks;
         List* windows = toplevels();
@@ -159,7 +160,8 @@ PdfInfo ReadPdfInfo(const wxString& path)
 /// line; empty when it fails.
 wxString PdfText(const wxString& path)
 {
-    const std::string command = "pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null";
+    const std::string command =
+        "pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe)
         return wxString();
@@ -174,13 +176,14 @@ wxString PdfText(const wxString& path)
 /// cannot be rendered.
 std::optional<bool> PdfPageBlank(const wxString& pdf, const wxString& prefix)
 {
-    const std::string command = "pdftoppm -r 30 -gray -singlefile '" + std::string(pdf.utf8_str()) + "' '" +
-                                std::string(prefix.utf8_str()) + "' 2>/dev/null";
+    const std::string command = "pdftoppm -r 30 -gray -singlefile '" + std::string(pdf.utf8_str()) +
+                                "' '" + std::string(prefix.utf8_str()) + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0)
         return std::nullopt;
     std::unique_ptr<FILE, int (*)(FILE*)> file(fopen((prefix + ".pgm").utf8_str(), "rb"), fclose);
     int width = 0, height = 0, maxValue = 0;
-    if (!file || fscanf(file.get(), "P5 %d %d %d", &width, &height, &maxValue) != 3 || width <= 0 || height <= 0)
+    if (!file || fscanf(file.get(), "P5 %d %d %d", &width, &height, &maxValue) != 3 || width <= 0 ||
+        height <= 0)
         return std::nullopt;
     fgetc(file.get());
     std::string pixels(size_t(width) * size_t(height), '\0');
@@ -244,10 +247,10 @@ TEST_F(PrintOutputTest, PrintoutIsOnePageScaledLikeTheScreen)
         double scale;
     };
     const Case cases[] = {
-        {96, 600, 2400, 2400, 6.25},    // printing: printer over screen resolution
-        {96, 600, 2400, 600, 1.5625},   // preview bitmap a quarter of the page
-        {72, 72, 842, 842, 1.0},        // same resolution, same size
-        {100, 300, 3000, 500, 0.5},     // preview smaller than the screen rendering
+        {96, 600, 2400, 2400, 6.25},  // printing: printer over screen resolution
+        {96, 600, 2400, 600, 1.5625}, // preview bitmap a quarter of the page
+        {72, 72, 842, 842, 1.0},      // same resolution, same size
+        {100, 300, 3000, 500, 0.5},   // preview smaller than the screen rendering
     };
     for (const Case& c : cases) {
         std::unique_ptr<wxPrintout> printout(view->OnCreatePrintout());
@@ -323,19 +326,22 @@ TEST_F(PrintOutputTest, PrintsOneLandscapePageToPdf)
     // The page carries the graph when there is one to print.
     ASSERT_NE(view->Book(), nullptr);
     ASSERT_NE(view->Book()->Graph(), nullptr);
-    EXPECT_EQ(PdfPageBlank(pdf, m_tmp.File("page")), std::optional<bool>(!view->Book()->Graph()->IsPrintable()));
+    EXPECT_EQ(PdfPageBlank(pdf, m_tmp.File("page")),
+              std::optional<bool>(!view->Book()->Graph()->IsPrintable()));
     // Its heading names the file, the data set, its channel and the time it
     // covers, and the day it was printed; above everything else on the page.
     ASSERT_NE(view->Current(), nullptr);
     const MeasurementData& data = *view->Current()->data;
     const wxString text = PdfText(pdf);
     const wxString firstLine = text.BeforeFirst('\n');
-    EXPECT_NE(firstLine.Find(wxString::Format("a.log, data set %d, channel %s, ", view->CurrentNumber(),
-                                              view->Current()->param->channel.Display(true, true))),
-              wxNOT_FOUND)
+    EXPECT_NE(
+        firstLine.Find(wxString::Format("a.log, data set %d, channel %s, ", view->CurrentNumber(),
+                                        view->Current()->param->channel.Display(true, true))),
+        wxNOT_FOUND)
         << text;
-    EXPECT_NE(firstLine.Find(data.start.Format("%x %H:%M:%S") + " to " + data.stop.Format("%x %H:%M:%S")),
-              wxNOT_FOUND)
+    EXPECT_NE(
+        firstLine.Find(data.start.Format("%x %H:%M:%S") + " to " + data.stop.Format("%x %H:%M:%S")),
+        wxNOT_FOUND)
         << text;
     // A print at midnight may carry either day.
     EXPECT_TRUE(text.Contains("Printed " + before.Format("%x")) ||

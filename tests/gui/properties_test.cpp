@@ -1,12 +1,12 @@
 #include "shell_fixture.h"
 
+#include "app/main_frame.h"
 #include "docs/dataset_props_dlg.h"
 #include "docs/doc_manager.h"
 #include "docs/dravdata_doc.h"
 #include "docs/file_props_dlg.h"
 #include "logfile/log_loader.h"
 #include "logfile/log_writer.h"
-#include "app/main_frame.h"
 
 #include <wx/bookctrl.h>
 #include <wx/filefn.h>
@@ -38,8 +38,8 @@ std::vector<Instrument> Instruments(wxPropertySheetDialog& dialog)
     for (size_t i = 1; i < book->GetPageCount(); ++i) {
         EXPECT_EQ(book->GetPageText(i), "Flowmeter");
         wxWindow& page = *book->GetPage(i);
-        pages.push_back(
-            {Text(page, "text_model"), Text(page, "text_serial"), Text(page, "text_hwrev"), Text(page, "text_swrev")});
+        pages.push_back({Text(page, "text_model"), Text(page, "text_serial"),
+                         Text(page, "text_hwrev"), Text(page, "text_swrev")});
     }
     return pages;
 }
@@ -50,14 +50,15 @@ protected:
     /// Loads "dlg_fileprops" into the dialog and fills it for the document.
     static void FillFor(wxPropertySheetDialog& dialog, const DravDataDoc& doc)
     {
-        ASSERT_TRUE(
-            wxXmlResource::Get()->LoadObject(&dialog, App().Frame(), "dlg_fileprops", "wxPropertySheetDialog"));
+        ASSERT_TRUE(wxXmlResource::Get()->LoadObject(&dialog, App().Frame(), "dlg_fileprops",
+                                                     "wxPropertySheetDialog"));
         FillFileProperties(dialog, doc);
     }
 
     /// The sample with the second occurrence of a text (in the second data
     /// set's header) replaced.
-    wxString SampleWith(const std::string& name, const std::string& from, const std::string& to) const
+    wxString SampleWith(const std::string& name, const std::string& from,
+                        const std::string& to) const
     {
         std::ifstream in(SampleLogFile().utf8_string(), std::ios::binary);
         std::stringstream text;
@@ -104,10 +105,13 @@ TEST_F(PropertiesTest, SavedSampleShowsItsFileCountsAndOneInstrument)
     const wxString date = Text(dialog, "text_date");
     EXPECT_EQ(date, wxFileName(path).GetModificationTime().Format("%c"));
     EXPECT_FALSE(date.empty());
-    const auto bytes = static_cast<unsigned long long>(std::filesystem::file_size(path.utf8_string()));
-    EXPECT_EQ(Text(dialog, "text_size"), wxString::Format("%.1f kB (%llu bytes)", bytes / 1024.0, bytes));
+    const auto bytes =
+        static_cast<unsigned long long>(std::filesystem::file_size(path.utf8_string()));
+    EXPECT_EQ(Text(dialog, "text_size"),
+              wxString::Format("%.1f kB (%llu bytes)", bytes / 1024.0, bytes));
     EXPECT_EQ(Text(dialog, "text_dsnum"), "2 (3 total channels)");
-    EXPECT_EQ(Instruments(dialog), (std::vector<Instrument>{{"A100", "12345", "1.00 2.00", "3.10 1.02"}}));
+    EXPECT_EQ(Instruments(dialog),
+              (std::vector<Instrument>{{"A100", "12345", "1.00 2.00", "3.10 1.02"}}));
 
     // The command shows the dialog.
     ModalAnswer ok(wxID_OK);
@@ -128,11 +132,13 @@ TEST_F(PropertiesTest, OnePagePerInstrumentInOrderOfAppearance)
     const Case cases[] = {
         {"Product,A100,12345",
          "Product,B200,67890",
-         {{"A100", "12345", "1.00 2.00", "3.10 1.02"}, {"B200", "67890", "1.00 2.00", "3.10 1.02"}}},
+         {{"A100", "12345", "1.00 2.00", "3.10 1.02"},
+          {"B200", "67890", "1.00 2.00", "3.10 1.02"}}},
         // The same serial number with another software revision is another instrument.
         {"SW,3.10,1.02",
          "SW,3.20,1.02",
-         {{"A100", "12345", "1.00 2.00", "3.10 1.02"}, {"A100", "12345", "1.00 2.00", "3.20 1.02"}}},
+         {{"A100", "12345", "1.00 2.00", "3.10 1.02"},
+          {"A100", "12345", "1.00 2.00", "3.20 1.02"}}},
         // The same instrument with another model text is not.
         {"Product,A100,12345", "Product,A101,12345", {{"A100", "12345", "1.00 2.00", "3.10 1.02"}}},
     };
@@ -205,11 +211,12 @@ TEST_F(PropertiesTest, DataSetPropertiesOfOneChannel)
     ASSERT_TRUE(wxXmlResource::Get()->LoadDialog(&dialog, App().Frame(), "dlg_dsprops"));
     FillDataSetProperties(dialog, *ch2->second);
     std::vector<wxString> texts;
-    for (const char* name : {"text_identifier", "text_tagno", "text_channel", "text_count", "text_diameter",
-                             "text_thickness", "text_medium", "text_sensor", "text_sensserial", "text_units"})
+    for (const char* name :
+         {"text_identifier", "text_tagno", "text_channel", "text_count", "text_diameter",
+          "text_thickness", "text_medium", "text_sensor", "text_sensserial", "text_units"})
         texts.push_back(Text(dialog, name));
-    EXPECT_EQ(texts, (std::vector<wxString>{"Site 7", "T01", "CH2", "60", "88.9 mm", "5.49 mm", "Water", "A1",
-                                            "1241", "m3/h"}));
+    EXPECT_EQ(texts, (std::vector<wxString>{"Site 7", "T01", "CH2", "60", "88.9 mm", "5.49 mm",
+                                            "Water", "A1", "1241", "m3/h"}));
 
     ModalAnswer ok(wxID_OK);
     ShowDataSetProperties(App().Frame(), ch2->second, ch2->first);

@@ -1,10 +1,10 @@
 #include "shell_fixture.h"
 
 #include "app/about_dlg.h"
+#include "app/core/install_layout.h"
 #include "app/help_pages.h"
 #include "app/help_provider.h"
 #include "app/html_window.h"
-#include "app/core/install_layout.h"
 #include "app/main_frame.h"
 
 #include <wx/choice.h>
@@ -32,19 +32,19 @@ namespace {
 
 // Every command of the program and where it must be reachable.
 const char* const kMainCommands[] = {
-    "wxID_EXIT",         "wxID_ABOUT",         "wxID_PREFERENCES",  "cmd_options_serial", "wxID_DOWN",
-    "cmd_terminal",      "cmd_show_toolbar",   "cmd_show_doctree",  "cmd_preview_param",  "cmd_preview_table",
-    "cmd_preview_graph", "cmd_preview_all",    "cmd_restore_layout", "wxID_COPY",         "wxID_SELECTALL",
-    "wxID_PRINT",        "wxID_PRINT_SETUP",   "wxID_PREVIEW",      "cmd_export",         "wxID_PROPERTIES",
-    "cmd_dataset_props", "cmd_param_rec",      "cmd_table",         "cmd_graph",          "cmd_open",
-    "cmd_delete",        "wxID_HELP_CONTENTS", "cmd_help1",
-    "cmd_help2",         "cmd_help3",          "cmd_help4",         "cmd_help5",          "cmd_help6",
-    "cmd_help7",         "cmd_help8",          "cmd_help9",         "wxID_OPEN",          "wxID_CLOSE",
-    "wxID_SAVE",         "wxID_SAVEAS",
+    "wxID_EXIT",          "wxID_ABOUT",        "wxID_PREFERENCES",   "cmd_options_serial",
+    "wxID_DOWN",          "cmd_terminal",      "cmd_show_toolbar",   "cmd_show_doctree",
+    "cmd_preview_param",  "cmd_preview_table", "cmd_preview_graph",  "cmd_preview_all",
+    "cmd_restore_layout", "wxID_COPY",         "wxID_SELECTALL",     "wxID_PRINT",
+    "wxID_PRINT_SETUP",   "wxID_PREVIEW",      "cmd_export",         "wxID_PROPERTIES",
+    "cmd_dataset_props",  "cmd_param_rec",     "cmd_table",          "cmd_graph",
+    "cmd_open",           "cmd_delete",        "wxID_HELP_CONTENTS", "cmd_help1",
+    "cmd_help2",          "cmd_help3",         "cmd_help4",          "cmd_help5",
+    "cmd_help6",          "cmd_help7",         "cmd_help8",          "cmd_help9",
+    "wxID_OPEN",          "wxID_CLOSE",        "wxID_SAVE",          "wxID_SAVEAS",
 };
 
-template <typename T>
-bool Has(wxWindow* parent, const char* name)
+template <typename T> bool Has(wxWindow* parent, const char* name)
 {
     return dynamic_cast<T*>(parent->FindWindow(name)) != nullptr;
 }
@@ -56,14 +56,19 @@ std::set<wxString> BookPages(const wxString& book = FindInstalledFile("dravdata.
     if (!file.IsOk())
         return pages;
     wxZipInputStream zip(file);
-    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry()))
+    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry;
+         entry.reset(zip.GetNextEntry()))
         pages.insert(entry->GetName());
     return pages;
 }
 
 TEST(HelpPages, NamesFromMenuLabels)
 {
-    struct Case { const char* label; const char* page; };
+    struct Case
+    {
+        const char* label;
+        const char* page;
+    };
     const Case cases[] = {
         {"&Getting Started\tF2", "gettingstarted.html"},
         {"Serial Port Setup", "serialportsetup.html"},
@@ -99,37 +104,76 @@ TEST_F(ShellTest, EveryResourceLoadsWithItsNamedControls)
 
     EXPECT_TRUE(Has<wxToolBar>(frame, "toolbar_main"));
     EXPECT_TRUE(Has<wxTreeCtrl>(frame, "tree_docs"));
-    EXPECT_TRUE(frame->FindWindow("list_main") && frame->FindWindow("list_main")->IsKindOf(wxClassInfo::FindClass("MainListCtrl")));
+    EXPECT_TRUE(frame->FindWindow("list_main") &&
+                frame->FindWindow("list_main")->IsKindOf(wxClassInfo::FindClass("MainListCtrl")));
 
     {
         wxFrame child;
         ASSERT_TRUE(res->LoadFrame(&child, nullptr, "frame_child"));
-        EXPECT_TRUE(child.GetStatusBar() && child.GetStatusBar()->IsKindOf(wxClassInfo::FindClass("DravStatusBar")));
+        EXPECT_TRUE(child.GetStatusBar() &&
+                    child.GetStatusBar()->IsKindOf(wxClassInfo::FindClass("DravStatusBar")));
         EXPECT_TRUE(child.GetMenuBar() && child.GetMenuBar()->FindItem(wxID_CLOSE));
     }
 
-    struct Control { const char* name; const char* className; };
-    struct Resource { const char* name; bool propertySheet; std::vector<Control> controls; };
+    struct Control
+    {
+        const char* name;
+        const char* className;
+    };
+    struct Resource
+    {
+        const char* name;
+        bool propertySheet;
+        std::vector<Control> controls;
+    };
     const Resource dialogs[] = {
         {"dlg_about", false, {{"win_html", "HtmlWindow"}}},
-        {"dlg_fileprops", true, {{"text_name", "wxTextCtrl"}, {"text_date", "wxTextCtrl"}, {"text_size", "wxTextCtrl"},
-                                 {"text_dsnum", "wxTextCtrl"}}},
-        {"dlg_dsprops", false, {{"text_identifier", "wxTextCtrl"}, {"text_tagno", "wxTextCtrl"},
-                                {"text_channel", "wxTextCtrl"}, {"text_count", "wxTextCtrl"},
-                                {"text_diameter", "wxTextCtrl"}, {"text_thickness", "wxTextCtrl"},
-                                {"text_medium", "wxTextCtrl"}, {"text_sensor", "wxTextCtrl"},
-                                {"text_sensserial", "wxTextCtrl"}, {"text_units", "wxTextCtrl"}}},
-        {"dlg_download", false, {{"static_count", "wxStaticText"}, {"text_source", "wxTextCtrl"},
-                                 {"text_destination", "wxTextCtrl"}, {"gauge_progress", "wxGauge"}}},
-        {"dlg_exportopts", false, {{"combo_fieldsep", "wxComboBox"}, {"choice_decimal", "wxChoice"},
-                                   {"choice_dateformat", "wxChoice"}, {"choice_language", "wxChoice"}}},
-        {"dlg_options", true, {{"check_splash", "wxCheckBox"}, {"text_termcmd", "wxTextCtrl"},
-                               {"combo_port", "wxComboBox"}, {"choice_bps", "wxChoice"}, {"choice_bits", "wxChoice"},
-                               {"choice_parity", "wxChoice"}, {"choice_stop", "wxChoice"},
-                               {"choice_flowcontrol", "wxChoice"}, {"button_serialdefs", "wxButton"},
-                               {"button_exportdefs", "wxButton"}, {"combo_fieldsep", "wxComboBox"},
-                               {"choice_decimal", "wxChoice"}, {"choice_dateformat", "wxChoice"},
-                               {"choice_language", "wxChoice"}}},
+        {"dlg_fileprops",
+         true,
+         {{"text_name", "wxTextCtrl"},
+          {"text_date", "wxTextCtrl"},
+          {"text_size", "wxTextCtrl"},
+          {"text_dsnum", "wxTextCtrl"}}},
+        {"dlg_dsprops",
+         false,
+         {{"text_identifier", "wxTextCtrl"},
+          {"text_tagno", "wxTextCtrl"},
+          {"text_channel", "wxTextCtrl"},
+          {"text_count", "wxTextCtrl"},
+          {"text_diameter", "wxTextCtrl"},
+          {"text_thickness", "wxTextCtrl"},
+          {"text_medium", "wxTextCtrl"},
+          {"text_sensor", "wxTextCtrl"},
+          {"text_sensserial", "wxTextCtrl"},
+          {"text_units", "wxTextCtrl"}}},
+        {"dlg_download",
+         false,
+         {{"static_count", "wxStaticText"},
+          {"text_source", "wxTextCtrl"},
+          {"text_destination", "wxTextCtrl"},
+          {"gauge_progress", "wxGauge"}}},
+        {"dlg_exportopts",
+         false,
+         {{"combo_fieldsep", "wxComboBox"},
+          {"choice_decimal", "wxChoice"},
+          {"choice_dateformat", "wxChoice"},
+          {"choice_language", "wxChoice"}}},
+        {"dlg_options",
+         true,
+         {{"check_splash", "wxCheckBox"},
+          {"text_termcmd", "wxTextCtrl"},
+          {"combo_port", "wxComboBox"},
+          {"choice_bps", "wxChoice"},
+          {"choice_bits", "wxChoice"},
+          {"choice_parity", "wxChoice"},
+          {"choice_stop", "wxChoice"},
+          {"choice_flowcontrol", "wxChoice"},
+          {"button_serialdefs", "wxButton"},
+          {"button_exportdefs", "wxButton"},
+          {"combo_fieldsep", "wxComboBox"},
+          {"choice_decimal", "wxChoice"},
+          {"choice_dateformat", "wxChoice"},
+          {"choice_language", "wxChoice"}}},
     };
     for (const Resource& r : dialogs) {
         std::unique_ptr<wxDialog> dialog;
@@ -144,7 +188,8 @@ TEST_F(ShellTest, EveryResourceLoadsWithItsNamedControls)
         for (const Control& c : r.controls) {
             wxWindow* control = dialog->FindWindow(c.name);
             ASSERT_NE(control, nullptr) << r.name << " lacks " << c.name;
-            EXPECT_TRUE(control->IsKindOf(wxClassInfo::FindClass(c.className))) << r.name << ": " << c.name;
+            EXPECT_TRUE(control->IsKindOf(wxClassInfo::FindClass(c.className)))
+                << r.name << ": " << c.name;
         }
         if (r.propertySheet)
             dialog.release()->Destroy();
@@ -163,10 +208,17 @@ TEST_F(ShellTest, EveryResourceLoadsWithItsNamedControls)
     const Resource panels[] = {
         {"panel_parameters", false, {{"grid_parameters", "Grid"}}},
         {"panel_measurements", false, {{"grid_measurements", "Grid"}}},
-        {"panel_graph", false, {{"split_graph", "wxSplitterWindow"}, {"list_graph", "PlotListCtrl"},
-                                {"plot_graph", "PlotCtrl"}}},
-        {"panel_flowmeter", false, {{"text_model", "wxTextCtrl"}, {"text_serial", "wxTextCtrl"},
-                                    {"text_hwrev", "wxTextCtrl"}, {"text_swrev", "wxTextCtrl"}}},
+        {"panel_graph",
+         false,
+         {{"split_graph", "wxSplitterWindow"},
+          {"list_graph", "PlotListCtrl"},
+          {"plot_graph", "PlotCtrl"}}},
+        {"panel_flowmeter",
+         false,
+         {{"text_model", "wxTextCtrl"},
+          {"text_serial", "wxTextCtrl"},
+          {"text_hwrev", "wxTextCtrl"},
+          {"text_swrev", "wxTextCtrl"}}},
     };
     for (const Resource& r : panels) {
         wxPanel* panel = res->LoadPanel(frame, r.name);
@@ -174,7 +226,8 @@ TEST_F(ShellTest, EveryResourceLoadsWithItsNamedControls)
         for (const Control& c : r.controls) {
             wxWindow* control = panel->FindWindow(c.name);
             ASSERT_NE(control, nullptr) << r.name << " lacks " << c.name;
-            EXPECT_TRUE(control->IsKindOf(wxClassInfo::FindClass(c.className))) << r.name << ": " << c.name;
+            EXPECT_TRUE(control->IsKindOf(wxClassInfo::FindClass(c.className)))
+                << r.name << ": " << c.name;
         }
         panel->Destroy();
     }
@@ -248,7 +301,8 @@ TEST_F(ShellTest, AboutBoxShowsTheFullVersionAndResourceImages)
     }
 
     HtmlWindow html(App().Frame());
-    html.SetPage("<img src=\"memory:about_logo.png\"><img src=\"memory:nothing.png\"><img src=\"memory:noext\">");
+    html.SetPage("<img src=\"memory:about_logo.png\"><img src=\"memory:nothing.png\"><img "
+                 "src=\"memory:noext\">");
     EXPECT_EQ(html.Images(), std::set<wxString>{"about_logo.png"});
     wxFileSystem fs;
     std::unique_ptr<wxFSFile> image(fs.OpenFile("memory:about_logo.png"));

@@ -1,8 +1,8 @@
 #include "shell_fixture.h"
 
+#include "app/main_frame.h"
 #include "docs/doc_manager.h"
 #include "docs/dravdata_doc.h"
-#include "app/main_frame.h"
 
 #include <filesystem>
 #include <fstream>

@@ -6,10 +6,10 @@
 #include "shell_fixture.h"
 
 #include "app/child_frame.h"
-#include "views/command_ids.h"
+#include "app/main_frame.h"
 #include "docs/doc_manager.h"
 #include "docs/dravdata_doc.h"
-#include "app/main_frame.h"
+#include "views/command_ids.h"
 
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>

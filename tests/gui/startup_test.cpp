@@ -1,12 +1,12 @@
 #include "shell_fixture.h"
 
 #include "app/core/config_keys.h"
-#include "views/detail_book.h"
+#include "app/core/user_settings.h"
+#include "app/main_frame.h"
 #include "docs/doc_manager.h"
 #include "docs/dravdata_doc.h"
 #include "logfile/log_settings.h"
-#include "app/main_frame.h"
-#include "app/core/user_settings.h"
+#include "views/detail_book.h"
 #include "zip_writer.h"
 
 #include <wx/config.h>
@@ -57,7 +57,8 @@ TEST_F(ShellTest, StartupFailuresReportTheInstallationMessagesAndShowNoWindow)
         EXPECT_FALSE(Start({}, install.File("bin/dravdata"))) << c.name;
         EXPECT_EQ(Errors(log), c.expected) << c.name;
         EXPECT_EQ(App().Frame(), nullptr) << c.name;
-        EXPECT_TRUE(m_tmp.Entries() == std::vector<std::string>{"config"}) << c.name << ": settings were written";
+        EXPECT_TRUE(m_tmp.Entries() == std::vector<std::string>{"config"})
+            << c.name << ": settings were written";
     }
 }
 
@@ -117,12 +118,14 @@ TEST_F(ShellTest, RelativeNamesAreOpenedAndRememberedAbsolute)
     ASSERT_TRUE(wxSetWorkingDirectory(m_tmp.File("elsewhere")));
     // As typed in a shell: relative to the folder the program starts in.
     const bool started = Start(Names({"../relative.log"}));
-    wxDocument* again = started ? App().Docs()->CreateDocument("./../relative.log", wxDOC_SILENT) : nullptr;
+    wxDocument* again =
+        started ? App().Docs()->CreateDocument("./../relative.log", wxDOC_SILENT) : nullptr;
     wxSetWorkingDirectory(cwd);
     ASSERT_TRUE(started);
 
     ASSERT_EQ(Documents().size(), 1u);
-    EXPECT_EQ(again, static_cast<wxDocument*>(Documents()[0])) << "the same file under another relative name";
+    EXPECT_EQ(again, static_cast<wxDocument*>(Documents()[0]))
+        << "the same file under another relative name";
     EXPECT_EQ(Documents()[0]->GetFilename().ToStdString(), path.ToStdString());
     wxFileHistory* history = App().Docs()->GetFileHistory();
     ASSERT_EQ(history->GetCount(), 1u);

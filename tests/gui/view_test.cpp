@@ -1,22 +1,22 @@
 #include "shell_fixture.h"
 
-#include "views/command_ids.h"
-#include "views/detail_book.h"
+#include "app/main_frame.h"
 #include "docs/doc_manager.h"
 #include "docs/drag_cursors.h"
-#include "views/grid.h"
 #include "docs/dravdata_doc.h"
 #include "docs/dravdata_view.h"
-#include "logfile/log_loader.h"
-#include "app/main_frame.h"
 #include "docs/main_list_ctrl.h"
 #include "log_capture.h"
+#include "logfile/log_loader.h"
+#include "views/command_ids.h"
+#include "views/detail_book.h"
+#include "views/grid.h"
 #include "views/plot_ctrl.h"
 
 #include <wx/menu.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
-#include <wx/treectrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include <chrono>
@@ -68,7 +68,8 @@ protected:
     {
         wxRect rect;
         EXPECT_TRUE(Tree()->GetBoundingRect(item, rect, true));
-        return App().Frame()->ScreenToClient(Tree()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
+        return App().Frame()->ScreenToClient(
+            Tree()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
     }
 
     /// Lets events run until the condition holds, for as long as a slow
@@ -148,7 +149,8 @@ TEST_F(ViewTest, TreeEntriesAndTheRoot)
 
 TEST_F(ViewTest, TreeListPagesAndTitleAgreeAfterClosingAndOpening)
 {
-    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log"), CopyOfSample("c.log")})));
+    ASSERT_TRUE(
+        Start(Names({CopyOfSample("a.log"), CopyOfSample("b.log"), CopyOfSample("c.log")})));
     ModalAnswer none(wxID_CANCEL);
     DravDataDoc* a = Documents()[0];
     DravDataDoc* b = Documents()[1];
@@ -174,7 +176,8 @@ TEST_F(ViewTest, TreeListPagesAndTitleAgreeAfterClosingAndOpening)
     ExpectShows(b);
 
     // A file closed in the background leaves the shown one alone.
-    DravDataDoc* d = static_cast<DravDataDoc*>(App().Docs()->CreateDocument(CopyOfSample("d.log"), wxDOC_SILENT));
+    DravDataDoc* d = static_cast<DravDataDoc*>(
+        App().Docs()->CreateDocument(CopyOfSample("d.log"), wxDOC_SILENT));
     ASSERT_NE(d, nullptr);
     Tree()->SelectItem(Entry(b));
     ASSERT_TRUE(App().Docs()->CloseDocument(d));
@@ -182,7 +185,8 @@ TEST_F(ViewTest, TreeListPagesAndTitleAgreeAfterClosingAndOpening)
     ExpectShows(b);
 
     // Opening a file that is open already shows it.
-    DravDataDoc* e = static_cast<DravDataDoc*>(App().Docs()->CreateDocument(CopyOfSample("e.log"), wxDOC_SILENT));
+    DravDataDoc* e = static_cast<DravDataDoc*>(
+        App().Docs()->CreateDocument(CopyOfSample("e.log"), wxDOC_SILENT));
     ASSERT_NE(e, nullptr);
     Pump();
     ExpectShows(e);
@@ -238,11 +242,19 @@ TEST_F(ViewTest, DelKeyDeletesDataSetsOnlyFromTheListOrTheTree)
     wxUIActionSimulator sim;
     sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(40, 40));
 
-    struct Case { const char* where; wxString page; std::function<wxWindow*()> window; bool deletes; };
+    struct Case
+    {
+        const char* where;
+        wxString page;
+        std::function<wxWindow*()> window;
+        bool deletes;
+    };
     const Case cases[] = {
         // The field fault: Del in the read-only table took the list's data set.
-        {"measurement grid", Captions().measurements, [&] { return book->MeasurementGrid()->GetGridWindow(); }, false},
-        {"parameter grid", Captions().parameters, [&] { return book->ParameterGrid()->GetGridWindow(); }, false},
+        {"measurement grid", Captions().measurements,
+         [&] { return book->MeasurementGrid()->GetGridWindow(); }, false},
+        {"parameter grid", Captions().parameters,
+         [&] { return book->ParameterGrid()->GetGridWindow(); }, false},
         {"graph", Captions().graph, [&] { return static_cast<wxWindow*>(book->Graph()); }, false},
         {"list", Captions().graph, [&] { return static_cast<wxWindow*>(List()); }, true},
         {"tree", Captions().graph, [&] { return static_cast<wxWindow*>(Tree()); }, true},
@@ -255,7 +267,8 @@ TEST_F(ViewTest, DelKeyDeletesDataSetsOnlyFromTheListOrTheTree)
         const size_t before = doc->List()->size();
         const int keysBefore = delKeys;
         sim.Char(WXK_DELETE);
-        ASSERT_TRUE(WaitFor([&] { return delKeys > keysBefore; })) << c.where << ": the key never arrived";
+        ASSERT_TRUE(WaitFor([&] { return delKeys > keysBefore; }))
+            << c.where << ": the key never arrived";
         Pump();
         EXPECT_EQ(doc->List()->size(), c.deletes ? before - 1 : before) << c.where;
     }
@@ -375,7 +388,13 @@ TEST_F(ViewTest, UndoAndRedoOfADeleteFollowTheSavedState)
 
     wxUIActionSimulator sim;
     sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(40, 40));
-    struct Step { int key; int modifiers; size_t size; Shown shown; };
+    struct Step
+    {
+        int key;
+        int modifiers;
+        size_t size;
+        Shown shown;
+    };
     const Step steps[] = {
         {'z', wxMOD_CONTROL, 3, clean},
         {'z', wxMOD_CONTROL | wxMOD_SHIFT, 2, edited},
@@ -465,7 +484,8 @@ TEST_F(ViewTest, UndoOfAMoveRestoresBothFiles)
 class PopupAnswers
 {
 public:
-    PopupAnswers(std::initializer_list<wxWindow*> windows, std::vector<int> keys) : m_keys(std::move(keys))
+    PopupAnswers(std::initializer_list<wxWindow*> windows, std::vector<int> keys)
+        : m_keys(std::move(keys))
     {
         for (wxWindow* window : windows)
             window->Bind(wxEVT_MENU_OPEN, &PopupAnswers::OnOpen, this);
@@ -487,7 +507,7 @@ private:
         wxMenu* menu = event.GetMenu();
         if (menu && menu != m_last && !menu->GetParent() && !menu->GetMenuBar()) {
             m_last = menu;
-            opened.push_back(menu->FindItem(cmd::Id(cmd::Copy)) ? "drop"
+            opened.push_back(menu->FindItem(cmd::Id(cmd::Copy))   ? "drop"
                              : menu->FindItem(cmd::Id(cmd::Open)) ? "list"
                                                                   : "other");
             wxTheApp->CallAfter([keys = m_keys] {
@@ -580,7 +600,8 @@ TEST_F(ViewTest, DropCommandsAreEnabledOnlyOverADropTarget)
     ASSERT_NE(drop, nullptr);
     auto enabled = [&] {
         drop->UpdateUI(App().Frame()->GetEventHandler());
-        return std::make_pair(drop->IsEnabled(cmd::Id(cmd::Copy)), drop->IsEnabled(cmd::Id(cmd::Move)));
+        return std::make_pair(drop->IsEnabled(cmd::Id(cmd::Copy)),
+                              drop->IsEnabled(cmd::Id(cmd::Move)));
     };
     EXPECT_EQ(enabled(), std::make_pair(false, false));
 

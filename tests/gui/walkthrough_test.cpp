@@ -6,25 +6,25 @@
 
 #include "shell_fixture.h"
 
-#include "views/command_ids.h"
-#include "views/detail_book.h"
+#include "app/main_frame.h"
 #include "docs/doc_manager.h"
 #include "docs/dravdata_doc.h"
 #include "docs/dravdata_view.h"
-#include "views/grid.h"
-#include "app/main_frame.h"
 #include "docs/main_list_ctrl.h"
+#include "logfile/records.h"
+#include "views/command_ids.h"
+#include "views/detail_book.h"
+#include "views/grid.h"
 #include "views/plot_ctrl.h"
 #include "views/plot_layer.h"
 #include "views/plot_list_ctrl.h"
-#include "logfile/records.h"
 
 #include "logfile/log_loader.h"
 
 #include <wx/clipbrd.h>
+#include <wx/filename.h>
 #include <wx/print.h>
 #include <wx/statusbr.h>
-#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <cmath>
@@ -53,7 +53,10 @@ class Walkthrough : public ShellTest
 {
 protected:
     MainListCtrl* List() const { return XRCCTRL(*App().Frame(), "list_main", MainListCtrl); }
-    static DravDataView* ViewOf(wxDocument* doc) { return static_cast<DravDataView*>(doc->GetFirstView()); }
+    static DravDataView* ViewOf(wxDocument* doc)
+    {
+        return static_cast<DravDataView*>(doc->GetFirstView());
+    }
 
     void Send(wxWindow* window, int id) const
     {
@@ -146,7 +149,8 @@ TEST_F(Walkthrough, FirstSessionWithTwoFiles)
     ASSERT_TRUE(view->BeginDrag());
     wxRect rect;
     ASSERT_TRUE(Tree()->GetBoundingRect(ViewOf(wells)->TreeEntry(), rect, true));
-    view->DragTo(App().Frame()->ScreenToClient(Tree()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2)));
+    view->DragTo(App().Frame()->ScreenToClient(
+        Tree()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2)));
     view->DropWithLeftButton();
     EXPECT_EQ(Tree()->GetSelection(), ViewOf(wells)->TreeEntry());
     EXPECT_EQ(wells->List()->size(), 5u);

@@ -4,10 +4,10 @@
 
 #include "hardening_support.h"
 
-#include "logfile/errors.h"
 #include "export/core/export_file.h"
-#include "logfile/file_streams.h"
 #include "log_capture.h"
+#include "logfile/errors.h"
+#include "logfile/file_streams.h"
 #include "logfile/log_loader.h"
 #include "logfile/log_writer.h"
 #include "string_output.h"

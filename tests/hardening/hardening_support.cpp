@@ -93,7 +93,6 @@ size_t FailingInput::OnSysRead(void* buffer, size_t size)
     return n;
 }
 
-
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
     m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);

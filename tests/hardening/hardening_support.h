@@ -43,7 +43,6 @@ private:
     size_t m_pos = 0;
 };
 
-
 /// While alive, no file of this process may grow past `bytes`: writes past it
 /// fail with EFBIG (the signal that would end the process is ignored).
 class FileSizeLimit

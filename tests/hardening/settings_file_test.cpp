@@ -4,11 +4,11 @@
 #include "hardening_support.h"
 
 #include "app/core/config_keys.h"
+#include "app/core/user_settings.h"
 #include "log_capture.h"
 #include "logfile/log_settings.h"
 #include "temp_dir.h"
 #include "unprivileged.h"
-#include "app/core/user_settings.h"
 
 #include <gtest/gtest.h>
 

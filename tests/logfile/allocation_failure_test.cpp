@@ -39,12 +39,30 @@ public:
 
 } // namespace
 
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void* operator new(size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](size_t size)
+{
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -54,10 +72,11 @@ std::string LongSet(const std::string& tag, size_t rows)
     char stop[64];
     std::snprintf(stop, sizeof stop, "STOP, 05/03/09, %02zu:%02zu:%02zu\n", (rows - 1) / 3600,
                   (rows - 1) / 60 % 60, (rows - 1) % 60);
-    std::string text = "#HEADER\n" + tag +
-                       ", Site, 05/03/09, 00:00:00\nProduct, A100, 1\nHW, 1.00, 2.00, SW, 3.10, 1.02\n"
-                       "#PARAMETER\nCH1\n#PARAMETER\nCOMMON\nINTERVAL, 1, s\nDATE FORMAT, dd/mm/yy,\n"
-                       "#Data\nSTART, 05/03/09, 00:00:00\nCH1:FLOW\n";
+    std::string text =
+        "#HEADER\n" + tag +
+        ", Site, 05/03/09, 00:00:00\nProduct, A100, 1\nHW, 1.00, 2.00, SW, 3.10, 1.02\n"
+        "#PARAMETER\nCH1\n#PARAMETER\nCOMMON\nINTERVAL, 1, s\nDATE FORMAT, dd/mm/yy,\n"
+        "#Data\nSTART, 05/03/09, 00:00:00\nCH1:FLOW\n";
     for (size_t r = 0; r < rows; ++r)
         text += "1.5\n";
     return text + stop;
@@ -104,10 +123,10 @@ TEST(AllocationFailure, LineWithoutRoomFailsItsDataSetAndTheReaderGoesOn)
 {
     // A line longer than the blocks the allocator still gives cannot be kept;
     // the reader must still get past it, or the load would try it for ever.
-    const std::string text = WithEnd(Tagged("T01") +
-                                     Replace(Tagged("T02"), "FLUID, Water,",
-                                             "FLUID, " + std::string(200 * 1024, 'w') + ",") +
-                                     Tagged("T03"));
+    const std::string text = WithEnd(
+        Tagged("T01") +
+        Replace(Tagged("T02"), "FLUID, Water,", "FLUID, " + std::string(200 * 1024, 'w') + ",") +
+        Tagged("T03"));
     ChanSetListPtr list;
     std::vector<wxString> errors;
     {

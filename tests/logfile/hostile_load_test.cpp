@@ -36,11 +36,12 @@ std::string TableSet(const std::string& tag, const std::string& heading,
     char stop[64];
     std::snprintf(stop, sizeof stop, "STOP, 05/03/09, %02zu:%02zu:%02zu\n", last / 3600,
                   last / 60 % 60, last % 60);
-    std::string text = "#HEADER\n" + tag +
-                       ", Site, 05/03/09, 00:00:00\nProduct, A100, 1\nHW, 1.00, 2.00, SW, 3.10, 1.02\n"
-                       "#PARAMETER\nCH1\n#PARAMETER\nCOMMON\nINTERVAL, 1, s\nDATE FORMAT, dd/mm/yy,\n"
-                       "#Data\nSTART, 05/03/09, 00:00:00\n" +
-                       heading + "\n";
+    std::string text =
+        "#HEADER\n" + tag +
+        ", Site, 05/03/09, 00:00:00\nProduct, A100, 1\nHW, 1.00, 2.00, SW, 3.10, 1.02\n"
+        "#PARAMETER\nCH1\n#PARAMETER\nCOMMON\nINTERVAL, 1, s\nDATE FORMAT, dd/mm/yy,\n"
+        "#Data\nSTART, 05/03/09, 00:00:00\n" +
+        heading + "\n";
     for (const std::string& row : rows)
         text += row + "\n";
     return text + stop;
@@ -155,10 +156,12 @@ std::string BrokenAndValid(const char* sw)
     };
     // A data set that fails after its header still decides how the file is
     // read (revision 2.10: strictly), which the next header must feel.
-    std::string text = "#HEADER\nT8, S, 05/03/09, 14:20:00\nProduct, A, 1\nHW, 1, 2, SW, 2.10, 4\n" +
-                       Replace(Tagged("W"), "#HEADER\n", "#HEADER, more\n");
+    std::string text =
+        "#HEADER\nT8, S, 05/03/09, 14:20:00\nProduct, A, 1\nHW, 1, 2, SW, 2.10, 4\n" +
+        Replace(Tagged("W"), "#HEADER\n", "#HEADER, more\n");
     for (size_t i = 0; i < broken.size(); ++i)
-        text += broken[i] + Replace(Tagged("V" + std::to_string(i)), "SW, 3.10", std::string("SW, ") + sw);
+        text += broken[i] +
+                Replace(Tagged("V" + std::to_string(i)), "SW, 3.10", std::string("SW, ") + sw);
     return text;
 }
 

@@ -14,7 +14,8 @@ namespace {
 class WorkingDir
 {
 public:
-    explicit WorkingDir(const std::filesystem::path& dir) : m_previous(std::filesystem::current_path())
+    explicit WorkingDir(const std::filesystem::path& dir)
+        : m_previous(std::filesystem::current_path())
     {
         std::filesystem::current_path(dir);
     }

@@ -45,9 +45,9 @@ std::string Mutate(std::string text, std::mt19937& rng)
                 text.insert(text.begin() + at, char(rng()));
             break;
         case 4: { // a structural token where it does not belong
-            static const char* tokens[] = {"#HEADER\n", "#PARAMETER\n", "#Data\n", "STOP,",
-                                           "#END\n",   ",",             "\n",      "COMMON\n",
-                                           "E05",      "1e400",         "\r",      "-"};
+            static const char* tokens[] = {
+                "#HEADER\n", "#PARAMETER\n", "#Data\n", "STOP,", "#END\n", ",",
+                "\n",        "COMMON\n",     "E05",     "1e400", "\r",     "-"};
             text.insert(at, tokens[pick(12)]);
             break;
         }
@@ -108,7 +108,9 @@ TEST(LogFileMutations, LoadSaveAndReloadStayConsistent)
     const wxString compressed = dir.File("damaged.log.gz");
     std::mt19937 rng(20261213);
     const std::string base = Base();
-    ASSERT_EQ(ListOf(base.substr(base.find("#HEADER"), base.rfind("#END") - base.find("#HEADER"))).size(), 3u);
+    ASSERT_EQ(
+        ListOf(base.substr(base.find("#HEADER"), base.rfind("#END") - base.find("#HEADER"))).size(),
+        3u);
 
     for (int round = 0; round < 1500; ++round) {
         const std::string text = Mutate(base, rng);

@@ -1,8 +1,8 @@
 #include "logfile/log_parser.h"
 #include "logfile/log_reader.h"
 #include "logfile/number_text.h"
-#include "test_support.h"
 #include "logfile/text_codec.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -456,14 +456,20 @@ TEST(LogReader, ReadsTimesAndCombinesThemWithDates)
         bool ok;
         int h, m, s;
     } cases[] = {
-        {"14:20:00", true, 14, 20, 0},  {"0:0:0", true, 0, 0, 0},
-        {"23:59:59", true, 23, 59, 59}, {"14:20:00.5", true, 14, 20, 0},
-        {"24:00:00", false, 0, 0, 0},   {"14:60:00", false, 0, 0, 0},
-        {"14:20", false, 0, 0, 0},      {"14.20.00", false, 0, 0, 0},
+        {"14:20:00", true, 14, 20, 0},
+        {"0:0:0", true, 0, 0, 0},
+        {"23:59:59", true, 23, 59, 59},
+        {"14:20:00.5", true, 14, 20, 0},
+        {"24:00:00", false, 0, 0, 0},
+        {"14:60:00", false, 0, 0, 0},
+        {"14:20", false, 0, 0, 0},
+        {"14.20.00", false, 0, 0, 0},
         // Leap seconds, as the instrument's clock may log them: they run on
         // into the next minute (and day) instead of costing the data set.
-        {"14:20:60", true, 14, 21, 0},  {"23:59:60", true, 24, 0, 0},
-        {"23:59:61", true, 24, 0, 1},   {"14:20:62", false, 0, 0, 0},
+        {"14:20:60", true, 14, 21, 0},
+        {"23:59:60", true, 24, 0, 0},
+        {"23:59:61", true, 24, 0, 1},
+        {"14:20:62", false, 0, 0, 0},
     };
     for (const auto& c : cases) {
         auto reader = ReaderOn(std::string(c.field) + "\n");
@@ -610,8 +616,11 @@ TEST(LogReader, ReadsFilesWithAByteOrderMark)
 {
     // A non-ASCII fluid (a character outside the basic plane too), and a
     // line longer than the read buffer so that decoding crosses refills.
-    std::string counted = Replace(kExample, "FLUID, Water,", "FLUID, Wa\xC3\x9F" "er \xF0\x9F\x92\xA7,");
-    counted = Replace(counted, "UNITS, m3/h,\n", "UNITS, m3/h,\nNOTE, " + std::string(9000, 'n') + ",\n");
+    std::string counted = Replace(kExample, "FLUID, Water,",
+                                  "FLUID, Wa\xC3\x9F"
+                                  "er \xF0\x9F\x92\xA7,");
+    counted =
+        Replace(counted, "UNITS, m3/h,\n", "UNITS, m3/h,\nNOTE, " + std::string(9000, 'n') + ",\n");
     const std::string plain = WithEnd(counted, "\r\n");
     const struct
     {
@@ -624,11 +633,13 @@ TEST(LogReader, ReadsFilesWithAByteOrderMark)
     };
     for (const auto& c : cases) {
         const ParseOutcome out = ParseText(c.bytes);
-        EXPECT_TRUE(out.errors.empty()) << c.why << ": " << (out.errors.empty() ? "" : out.errors[0]);
+        EXPECT_TRUE(out.errors.empty())
+            << c.why << ": " << (out.errors.empty() ? "" : out.errors[0]);
         // Count and checksum are those of the text as the instrument wrote it.
         EXPECT_EQ(out.integrity, "") << c.why;
         ASSERT_EQ(out.list.size(), 1u) << c.why;
-        EXPECT_EQ(out.list[0].second->param->fluid.value.Text(), wxString(L"Wa\u00DFer \U0001F4A7")) << c.why;
+        EXPECT_EQ(out.list[0].second->param->fluid.value.Text(), wxString(L"Wa\u00DFer \U0001F4A7"))
+            << c.why;
         EXPECT_EQ(out.list[0].second->data->rows, 2u) << c.why;
     }
 }
@@ -637,8 +648,12 @@ TEST(LogReader, Utf16DecodesPiecesOfAnySize)
 {
     // "A", U+1F4A7 as a pair, a lone low surrogate, "B", then a high
     // surrogate and an odd byte cut off by the end of the input.
-    const std::string le("A\0\x3D\xD8\xA7\xDC\x00\xDC" "B\0\x3D\xD8" "C", 13);
-    const std::string expected = "A\xF0\x9F\x92\xA7\xEF\xBF\xBD" "B\xEF\xBF\xBD\xEF\xBF\xBD";
+    const std::string le("A\0\x3D\xD8\xA7\xDC\x00\xDC"
+                         "B\0\x3D\xD8"
+                         "C",
+                         13);
+    const std::string expected = "A\xF0\x9F\x92\xA7\xEF\xBF\xBD"
+                                 "B\xEF\xBF\xBD\xEF\xBF\xBD";
     for (size_t piece : {1u, 2u, 3u, 13u}) {
         Utf16ToUtf8 decoder(false);
         std::string out;

@@ -418,8 +418,8 @@ TEST(SaveLogFile, OldRevisionDataSetLeadingASaveOpensAgain)
             EXPECT_TRUE(log.Others().empty()) << log.Others().front();
         } else {
             ASSERT_EQ(log.Others().size(), 1u);
-            EXPECT_TRUE(log.Others()[0].StartsWith(wxString::Format(
-                "'%s' was saved without %lu unrecognised lines", name, c.leftOut)))
+            EXPECT_TRUE(log.Others()[0].StartsWith(
+                wxString::Format("'%s' was saved without %lu unrecognised lines", name, c.leftOut)))
                 << log.Others()[0];
             EXPECT_NE(log.Others()[0].Find("software revision 2.50"), wxNOT_FOUND);
         }
@@ -695,10 +695,10 @@ TEST(SaveLogFile, NothingIsWrittenWhenNoDataSetCanBeSaved)
     const wxString name = dir.WriteFile("old.log", "precious\n");
     LogCapture log;
     EXPECT_FALSE(SaveLogFile(name, list));
-    EXPECT_EQ(log.Errors(),
-              std::vector<wxString>{wxString::Format(
-                  "Nothing was written to '%s': none of the data sets that loaded can be saved.",
-                  name)});
+    EXPECT_EQ(
+        log.Errors(),
+        std::vector<wxString>{wxString::Format(
+            "Nothing was written to '%s': none of the data sets that loaded can be saved.", name)});
     EXPECT_EQ(log.Others().size(), 1u) << "the data set left out is named";
     EXPECT_EQ(ReadBytes(name.ToStdString()), "precious\n");
 }

@@ -234,7 +234,8 @@ TEST(LogWriter, ExportTranslatesTextsAndReformatsNumbers)
     const std::vector<std::string> saved = Lines(Write(list));
     EXPECT_EQ(saved[6], "OUTSIDE DIAMETER,0114.30,mm");
     EXPECT_EQ(saved[8], "FLUID,Water,");
-    EXPECT_EQ(saved[17], "CH1:FLOW[m3/h],CH1:TOT[m3]") << "the user's language stays out of the file";
+    EXPECT_EQ(saved[17], "CH1:FLOW[m3/h],CH1:TOT[m3]")
+        << "the user's language stays out of the file";
     EXPECT_EQ(saved[19], "---,");
 }
 

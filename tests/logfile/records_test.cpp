@@ -153,7 +153,7 @@ TEST(MarkColumn, ARunOfOneMarkIsStoredOnce)
     column.PushMark(dash);
     EXPECT_EQ(column.RunCount(), 3u);
     const std::vector<std::pair<size_t, const char*>> expected = {
-        {0, ""}, {1, "---"}, {500, "---"}, {1000, "---"}, {1001, "E05"},
+        {0, ""},    {1, "---"},    {500, "---"},  {1000, "---"}, {1001, "E05"},
         {1002, ""}, {1003, "---"}, {1004, "---"}, {1005, ""}};
     for (const auto& [row, text] : expected)
         EXPECT_EQ(column[row], text) << "row " << row;

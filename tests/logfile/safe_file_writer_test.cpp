@@ -73,8 +73,11 @@ std::string AccessList()
     {
         uint16_t tag, perm;
         uint32_t id;
-    } const entries[] = {{0x01, 6, UINT32_MAX}, {0x02, 4, 65534}, {0x04, 0, UINT32_MAX},
-                         {0x10, 4, UINT32_MAX}, {0x20, 0, UINT32_MAX}};
+    } const entries[] = {{0x01, 6, UINT32_MAX},
+                         {0x02, 4, 65534},
+                         {0x04, 0, UINT32_MAX},
+                         {0x10, 4, UINT32_MAX},
+                         {0x20, 0, UINT32_MAX}};
     std::string bytes("\x02\0\0\0", 4);
     for (const Entry& e : entries)
         bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
@@ -83,7 +86,9 @@ std::string AccessList()
 
 mode_t ModeOf(const fs::path& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     ::lstat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
@@ -116,7 +121,9 @@ TEST(SaveTarget, KeepsTheOwnerGroupModeAndAttributesOfTheFileItReplaces)
         << "the mask of the list survives the change of mode";
     EXPECT_EQ(ModeOf(target), mode);
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::set_gid, fs::perms::set_gid);
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_gid, group);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"kept.log"});
@@ -126,9 +133,8 @@ TEST(SaveTarget, KeepsTheOwnerGroupModeAndAttributesOfTheFileItReplaces)
                              std::string("\x01\0\x06\0\xff\xff\xff\xff", 8) +
                              std::string("\x04\0\x06\0\xff\xff\xff\xff", 8) +
                              std::string("\x20\0\x06\0\xff\xff\xff\xff", 8);
-    ASSERT_EQ(::setxattr(dir.Path().c_str(), "system.posix_acl_default", open.data(), open.size(),
-                         0),
-              0)
+    ASSERT_EQ(
+        ::setxattr(dir.Path().c_str(), "system.posix_acl_default", open.data(), open.size(), 0), 0)
         << std::strerror(errno);
     WriteBytes(dir.Path() / "plain.log", "old\n");
     ::chmod((dir.Path() / "plain.log").c_str(), 0600);
@@ -158,9 +164,9 @@ TEST(SaveTarget, RefusesWhatTheUserMayNotWrite)
         uid_t owner;
         gid_t group;
         mode_t mode;
-        const char* link;    // a link in the shared folder to the file, or null
+        const char* link; // a link in the shared folder to the file, or null
         uid_t linkOwner;
-        int error;           // 0: the save goes through
+        int error; // 0: the save goes through
     } const cases[] = {
         {"own-read-only.log", nobody, nogroup, 0444, nullptr, 0, EACCES},
         {"others.log", 0, 0, 0644, nullptr, 0, EACCES},
@@ -200,7 +206,9 @@ TEST(SaveTarget, RefusesWhatTheUserMayNotWrite)
             EXPECT_NE(saved.errors[0].Find(wxString::Format("(error %d:", c.error)), wxNOT_FOUND)
                 << Utf8(saved.errors[0]);
             EXPECT_EQ(ReadBytes(file), oldContent);
-            struct stat st{};
+            struct stat st
+            {
+            };
             ASSERT_EQ(::stat(file.c_str(), &st), 0);
             EXPECT_EQ(st.st_uid, c.owner);
             EXPECT_EQ(st.st_gid, c.group);

@@ -135,7 +135,6 @@ size_t StringInputStream::OnSysRead(void* buffer, size_t size)
     return n;
 }
 
-
 // ---------------------------------------------------------------------------
 
 ParseOutcome ParseText(const std::string& text, size_t failAt)

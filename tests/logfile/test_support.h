@@ -4,8 +4,8 @@
 // parser the way the loader does, capturing the error log, temporary folders.
 
 #include "gzip_text.h"
-#include "string_output.h"
 #include "logfile/records.h"
+#include "string_output.h"
 #include "temp_dir.h"
 
 #include <wx/log.h>
@@ -115,7 +115,6 @@ private:
     size_t m_pos = 0;
     size_t m_failAt;
 };
-
 
 /// What parsing a text the way the loader does produced.
 struct ParseOutcome

@@ -31,18 +31,35 @@ bool ReadUser(const wxString& key, wxString& value)
     return store->HasEntry(key) && store->Read(key, &value);
 }
 
-bool ReadInstall(const wxString& key, bool& value) { return ReadInstallBool(key, value); }
-bool ReadInstall(const wxString& key, long& value) { return ReadInstallLong(key, value); }
-bool ReadInstall(const wxString& key, wxString& value) { return ReadInstallString(key, value); }
+bool ReadInstall(const wxString& key, bool& value)
+{
+    return ReadInstallBool(key, value);
+}
+bool ReadInstall(const wxString& key, long& value)
+{
+    return ReadInstallLong(key, value);
+}
+bool ReadInstall(const wxString& key, wxString& value)
+{
+    return ReadInstallString(key, value);
+}
 
-void WriteUser(const wxString& key, bool value) { UserSettings()->Write(key, long(value ? 1 : 0)); }
-void WriteUser(const wxString& key, long value) { UserSettings()->Write(key, value); }
-void WriteUser(const wxString& key, const wxString& value) { UserSettings()->Write(key, value); }
+void WriteUser(const wxString& key, bool value)
+{
+    UserSettings()->Write(key, long(value ? 1 : 0));
+}
+void WriteUser(const wxString& key, long value)
+{
+    UserSettings()->Write(key, value);
+}
+void WriteUser(const wxString& key, const wxString& value)
+{
+    UserSettings()->Write(key, value);
+}
 
 } // namespace
 
-template <typename T>
-T ConfigKey<T>::Read(bool skipUser) const
+template <typename T> T ConfigKey<T>::Read(bool skipUser) const
 {
     T value{};
     if (!skipUser && ReadUser(m_name, value))
@@ -52,8 +69,7 @@ T ConfigKey<T>::Read(bool skipUser) const
     return m_default;
 }
 
-template <typename T>
-void ConfigKey<T>::Write(const T& value) const
+template <typename T> void ConfigKey<T>::Write(const T& value) const
 {
     WriteUser(m_name, value);
 }

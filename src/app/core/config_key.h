@@ -6,11 +6,12 @@
 
 #include <wx/string.h>
 
-template <typename T>
-class ConfigKey
+template <typename T> class ConfigKey
 {
 public:
-    ConfigKey(const char* name, T defaultValue) : m_name(name), m_default(std::move(defaultValue)) {}
+    ConfigKey(const char* name, T defaultValue) : m_name(name), m_default(std::move(defaultValue))
+    {
+    }
 
     /// The user's value if it exists and reads as T (unless skipUser), else
     /// the installation's, else the built-in default.

@@ -22,7 +22,10 @@ wxString InstallValue(const wxString& key);
 class PlaceholderExpander
 {
 public:
-    explicit PlaceholderExpander(PlaceholderLookup lookup = InstallValue) : m_lookup(std::move(lookup)) {}
+    explicit PlaceholderExpander(PlaceholderLookup lookup = InstallValue)
+        : m_lookup(std::move(lookup))
+    {
+    }
 
     wxString Expand(const wxString& text);
     size_t CacheSize() const { return m_cache.size(); }

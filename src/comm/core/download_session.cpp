@@ -1,9 +1,9 @@
 #include "comm/core/download_session.h"
 
-#include "logfile/file_streams.h"
-#include "logfile/log_streams.h"
 #include "comm/core/serial_line_settings.h"
 #include "comm/core/serial_port.h"
+#include "logfile/file_streams.h"
+#include "logfile/log_streams.h"
 #include "logfile/translate.h"
 
 #include <wx/log.h>
@@ -174,8 +174,7 @@ DownloadSession::State DownloadSession::Poll()
             m_written = true;
             // To the file at every poll: a hang-up of the session, a kill or a
             // crash must not take the last minute of a slow line with it.
-            if (m_output->LastWrite() == m_lastPoll && m_output->IsOk() &&
-                m_output->FlushToFile())
+            if (m_output->LastWrite() == m_lastPoll && m_output->IsOk() && m_output->FlushToFile())
                 return State::Running;
         }
         int error = 0;
@@ -287,7 +286,9 @@ std::vector<wxString> DownloadSession::RecoverInterrupted(const wxString& destin
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat st{};
+        struct stat st
+        {
+        };
         // A download still running holds its lock.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
@@ -298,9 +299,9 @@ std::vector<wxString> DownloadSession::RecoverInterrupted(const wxString& destin
             ::close(fd);
             continue;
         }
-        const wxString original = (folder.empty() ? wxString() : folder + "/") +
-                                  wxString(name.substr(1, name.rfind("." + kTempTag) - 1).c_str(),
-                                           *wxConvFileName);
+        const wxString original =
+            (folder.empty() ? wxString() : folder + "/") +
+            wxString(name.substr(1, name.rfind("." + kTempTag) - 1).c_str(), *wxConvFileName);
         const std::string bytes = ReadAll(fd);
         if (bytes.compare(0, 2, "\x1f\x8b") == 0) {
             // Compressed data without its end reads as damaged as a whole;
@@ -341,8 +342,8 @@ wxString DownloadSession::RecoveredNote() const
     for (const wxString& part : m_recovered) {
         if (!note.empty())
             note += "\n";
-        note += wxString::Format(
-            Tr("A download that was cut off earlier left its data in '%s'."), part);
+        note += wxString::Format(Tr("A download that was cut off earlier left its data in '%s'."),
+                                 part);
     }
     return note;
 }

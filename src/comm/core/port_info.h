@@ -27,5 +27,5 @@ struct DiscoveredDevice
     wxString devdesc;
     wxString devinst;
     std::vector<wxString> hardwareIds; ///< most specific first
-    bool usb = false; ///< a USB adapter: the kind an instrument's cable plugs into
+    bool usb = false;                  ///< a USB adapter: the kind an instrument's cable plugs into
 };

@@ -6,8 +6,8 @@
 #include <wx/arrstr.h>
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 
 /// Natural order of port names: "ttyS2" before "ttyS10", "COM1" before "COM1A".
 bool PortNaturalLess(const wxString& a, const wxString& b);

@@ -31,14 +31,19 @@
 
 namespace {
 
-bool Retry(int result) { return result < 0 && errno == EINTR; }
+bool Retry(int result)
+{
+    return result < 0 && errno == EINTR;
+}
 
 // A pseudo-terminal has no wire, so it keeps neither parity nor word length;
 // the C library notices the change and reports EINVAL although the kernel
 // took everything else.
 bool IsPseudoTerminal(int fd)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
         return false;
     const unsigned m = major(st.st_rdev);
@@ -70,7 +75,9 @@ int SerialDevice::Open(const std::string& device, const SerialLineSettings& sett
     while (Retry(fd));
     if (fd < 0) {
         const int error = errno;
-        struct stat node{};
+        struct stat node
+        {
+        };
         const bool known = ::stat(device.c_str(), &node) == 0;
         m_lastError = OpenFailureText(device, error, known ? &node : nullptr);
         return kCannotOpen;
@@ -111,8 +118,8 @@ int SerialDevice::Open(const std::string& device, const SerialLineSettings& sett
         break;
     }
     if (::tcsetattr(fd, TCSANOW, &line) != 0 && !(errno == EINVAL && IsPseudoTerminal(fd))) {
-        m_lastError = wxString::Format(Tr("The serial port %s rejected the line settings: %s"), name,
-                                       wxSysErrorMsgStr(errno));
+        m_lastError = wxString::Format(Tr("The serial port %s rejected the line settings: %s"),
+                                       name, wxSysErrorMsgStr(errno));
         Close();
         return kSettingsRejected;
     }
@@ -134,8 +141,8 @@ int SerialDevice::Open(const std::string& device, const SerialLineSettings& sett
     line.c_cc[VMIN] = 0;
     line.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &line) != 0) {
-        m_lastError = wxString::Format(Tr("The serial port %s could not be prepared for use: %s"), name,
-                                       wxSysErrorMsgStr(errno));
+        m_lastError = wxString::Format(Tr("The serial port %s could not be prepared for use: %s"),
+                                       name, wxSysErrorMsgStr(errno));
         Close();
         return kTimeoutsRejected;
     }
@@ -145,16 +152,17 @@ int SerialDevice::Open(const std::string& device, const SerialLineSettings& sett
         const wxString changes =
             LineSettingsChanges(settings, line, CurrentSpeed(fd), IsPseudoTerminal(fd));
         if (!changes.empty()) {
-            m_lastError = wxString::Format(Tr("The driver of %s did not take the line settings %s: %s."),
-                                           name, SettingsText(settings), changes);
+            m_lastError =
+                wxString::Format(Tr("The driver of %s did not take the line settings %s: %s."),
+                                 name, SettingsText(settings), changes);
             Close();
             return kSettingsRejected;
         }
     }
     // Bytes left over from an earlier conversation would be taken for answers.
     if (::tcflush(fd, TCIOFLUSH) != 0) {
-        m_lastError = wxString::Format(Tr("The serial port %s could not be prepared for use: %s"), name,
-                                       wxSysErrorMsgStr(errno));
+        m_lastError = wxString::Format(Tr("The serial port %s could not be prepared for use: %s"),
+                                       name, wxSysErrorMsgStr(errno));
         Close();
         return kQueuesRejected;
     }

@@ -17,7 +17,7 @@ public:
     enum OpenResult
     {
         kOpened = 0,
-        kCannotOpen = -1,     ///< see LastError() for why
+        kCannotOpen = -1, ///< see LastError() for why
         kSettingsRejected = -2,
         kTimeoutsRejected = -5,
         kQueuesRejected = -6,

@@ -29,7 +29,8 @@ Clock::duration DrainBound(std::size_t bytes, int baud)
 
 int MillisecondsUntil(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, 50));
 }
 
@@ -93,7 +94,8 @@ void SerialPort::FinishPendingWrite()
     if (::ioctl(Fd(), TIOCOUTQ, &queued) != 0)
         queued = 0;
     const auto deadline =
-        Clock::now() + DrainBound(m_staged - m_sent + static_cast<std::size_t>(std::max(queued, 0)), Settings().baudRate);
+        Clock::now() + DrainBound(m_staged - m_sent + static_cast<std::size_t>(std::max(queued, 0)),
+                                  Settings().baudRate);
     while (Pending() && Clock::now() < deadline) {
         pollfd p{Fd(), POLLOUT, 0};
         if (::poll(&p, 1, MillisecondsUntil(deadline)) < 0 && errno != EINTR)

@@ -15,11 +15,12 @@ namespace {
 bool SpeedFor(int32_t baudRate, speed_t& speed)
 {
     static const std::pair<int32_t, speed_t> kRates[] = {
-        {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
-        {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
-        {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-        {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
-        {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
+        {50, B50},           {75, B75},           {110, B110},         {134, B134},
+        {150, B150},         {200, B200},         {300, B300},         {600, B600},
+        {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
+        {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+        {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+        {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
         {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
         {3500000, B3500000}, {4000000, B4000000},
     };
@@ -44,10 +45,14 @@ wxString ParityWords(tcflag_t cflag)
 int WordLength(tcflag_t cflag)
 {
     switch (cflag & CSIZE) {
-    case CS5: return 5;
-    case CS6: return 6;
-    case CS7: return 7;
-    default: return 8;
+    case CS5:
+        return 5;
+    case CS6:
+        return 6;
+    case CS7:
+        return 7;
+    default:
+        return 8;
     }
 }
 
@@ -65,11 +70,20 @@ LineSettingsProblem ApplyLineSettings(const SerialLineSettings& settings, termio
         return LineSettingsProblem::BaudRate;
     tcflag_t size = 0;
     switch (settings.wordLength) {
-    case 5: size = CS5; break;
-    case 6: size = CS6; break;
-    case 7: size = CS7; break;
-    case 8: size = CS8; break;
-    default: return LineSettingsProblem::WordLength;
+    case 5:
+        size = CS5;
+        break;
+    case 6:
+        size = CS6;
+        break;
+    case 7:
+        size = CS7;
+        break;
+    case 8:
+        size = CS8;
+        break;
+    default:
+        return LineSettingsProblem::WordLength;
     }
 
     termios n = t;
@@ -101,16 +115,15 @@ LineSettingsProblem ApplyLineSettings(const SerialLineSettings& settings, termio
     return LineSettingsProblem::None;
 }
 
-wxString LineSettingsChanges(const SerialLineSettings& wanted, const termios& got,
-                             int32_t gotRate, bool noWire)
+wxString LineSettingsChanges(const SerialLineSettings& wanted, const termios& got, int32_t gotRate,
+                             bool noWire)
 {
     wxArrayString changes;
     // A UART divides its clock and lands near odd rates; within 2 % both
     // ends still read each other's bytes.
     if (gotRate > 0 &&
         std::llabs(static_cast<long long>(gotRate) - wanted.baudRate) * 50 > wanted.baudRate)
-        changes.push_back(
-            wxString::Format(Tr("%d baud instead of %d"), gotRate, wanted.baudRate));
+        changes.push_back(wxString::Format(Tr("%d baud instead of %d"), gotRate, wanted.baudRate));
     if (!noWire) {
         if (WordLength(got.c_cflag) != wanted.wordLength)
             changes.push_back(wxString::Format(Tr("%d data bits instead of %d"),

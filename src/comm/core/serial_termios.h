@@ -28,5 +28,5 @@ LineSettingsProblem ApplyLineSettings(const SerialLineSettings& settings, termio
 /// `gotRate` bits per second (0: it cannot tell), in words for the user;
 /// empty when it took everything. `noWire`: a pseudo-terminal, which keeps
 /// neither parity nor word length and so changes them without harm.
-wxString LineSettingsChanges(const SerialLineSettings& wanted, const termios& got,
-                             int32_t gotRate, bool noWire);
+wxString LineSettingsChanges(const SerialLineSettings& wanted, const termios& got, int32_t gotRate,
+                             bool noWire);

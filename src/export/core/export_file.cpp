@@ -1,7 +1,7 @@
 #include "export/core/export_file.h"
 
-#include "logfile/errors.h"
 #include "export/core/export_settings.h"
+#include "logfile/errors.h"
 #include "logfile/file_streams.h"
 #include "logfile/log_streams.h"
 #include "logfile/translate.h"
