@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev wx3.2-i18n zlib1g-dev gettext libudev-dev
   googletest libgtest-dev
   xvfb xauth poppler-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14 clang-format
   dpkg-dev lintian appstream desktop-file-utils shared-mime-info
   libfile-mimeinfo-perl libglib2.0-bin python3
 )
