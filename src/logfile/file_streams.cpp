@@ -24,16 +24,6 @@ std::string FileSystemPath(const wxString& path)
     return FileNameBytes(path);
 }
 
-std::string DirectoryOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 bool IsStandardInput(const struct stat& st)
 {
     struct stat in;

@@ -25,6 +25,10 @@ struct SaveTarget
 /// user may not write or a link a sticky shared folder protects, EISDIR).
 int ResolveSaveTarget(const std::string& name, SaveTarget& target);
 
+/// The folder of a file-system path: "." for a bare name, "/" for one in
+/// the root.
+std::string DirectoryOf(const std::string& path);
+
 /// The descriptor a name such as "/dev/stdout" or "/proc/self/fd/3" stands
 /// for, or -1 when it names none.
 int DescriptorNamed(const std::string& name);

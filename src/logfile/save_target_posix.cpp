@@ -14,16 +14,6 @@ namespace {
 // As many links as the kernel follows in one name before it gives ELOOP.
 constexpr int kMaxLinks = 40;
 
-std::string DirectoryOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 // The kernel's rule for links in a shared folder such as /tmp: another user
 // may have planted one there to make us write where they cannot. Renaming
 // over the file a link names is not following it, so the kernel does not
@@ -301,4 +291,14 @@ int RestoreSetIdBits(int fd, unsigned mode)
     if (::fchmod(fd, mode_t(mode)) != 0 || ::fstat(fd, &st) != 0)
         return errno;
     return (st.st_mode & 07777) == mode ? 0 : EPERM;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
 }
