@@ -2,13 +2,16 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,18 +50,26 @@ ToolResult RunProgram(const std::string& program, const std::vector<std::string>
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    // The child's end is awaited on a process descriptor, so the wait
+    // returns the moment it exits and a hung child is killed at the deadline.
     int status = 0;
     bool timedOut = false;
-    const auto deadline = std::chrono::steady_clock::now() + options.deadline;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd exited{pidfd, POLLIN, 0};
+        const auto milliseconds =
+            std::chrono::duration_cast<std::chrono::milliseconds>(options.deadline).count();
+        int ready;
+        do
+            ready = poll(&exited, 1, int(milliseconds));
+        while (ready < 0 && errno == EINTR);
+        if (ready == 0) {
             kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
             timedOut = true;
-            break;
         }
-        usleep(10000);
+        close(pidfd);
     }
+    waitpid(pid, &status, 0);
     ToolResult result;
     result.status = timedOut            ? kTimedOut
                     : WIFEXITED(status) ? WEXITSTATUS(status)
