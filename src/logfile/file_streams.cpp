@@ -19,11 +19,6 @@ namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
 
-std::string FileSystemPath(const wxString& path)
-{
-    return FileNameBytes(path);
-}
-
 bool IsStandardInput(const struct stat& st)
 {
     struct stat in;
@@ -128,7 +123,7 @@ FdInputStream::FdInputStream(const wxString& path, InputKinds kinds)
 {
     const bool standardInput = kinds == InputKinds::FilesAndPipes && path == "-";
     m_errno = standardInput ? DuplicateStandardInput(m_fd)
-                            : OpenForReading(FileSystemPath(path), kinds, m_fd);
+                            : OpenForReading(FileNameBytes(path), kinds, m_fd);
     if (m_errno != 0) {
         m_lasterror = wxSTREAM_READ_ERROR;
         return;
@@ -308,7 +303,7 @@ bool SafeFileWriter::Open(const wxString& target, const std::string& tempTag)
 {
     Discard();
     m_errno = 0;
-    const std::string name = FileSystemPath(target);
+    const std::string name = FileNameBytes(target);
     if (name.empty())
         return Fail(ENOENT);
     SaveTarget resolved;
@@ -562,7 +557,7 @@ int LogOutputStream::KeepPartialAs(const wxString& path)
         !Deflate(nullptr, 0, Z_FINISH))
         m_lasterror = wxSTREAM_WRITE_ERROR;
     m_finished = true;
-    const int result = m_file.KeepPartialAs(FileSystemPath(path));
+    const int result = m_file.KeepPartialAs(FileNameBytes(path));
     if (result != EEXIST)
         m_committed = true;
     return result;

@@ -2,6 +2,7 @@
 
 #include "comm/core/serial_line_settings.h"
 #include "comm/core/serial_port.h"
+#include "logfile/file_name_conv.h"
 #include "logfile/file_streams.h"
 #include "logfile/log_streams.h"
 #include "logfile/translate.h"
@@ -27,12 +28,6 @@ namespace {
 /// In the hidden temporary file's name: what a killed download left is told
 /// apart from the temporary files of saves and exports.
 const std::string kTempTag = "download-";
-
-std::string FileSystemForm(const wxString& path)
-{
-    const wxCharBuffer buf = path.fn_str();
-    return buf.data() ? std::string(buf.data()) : std::string();
-}
 
 /// What inflates of gzip data that was cut off (a killed run's file ends
 /// at a sync point, without its trailer).
@@ -264,7 +259,7 @@ std::vector<wxString> DownloadSession::RecoverInterrupted(const wxString& destin
 {
     std::vector<wxString> recovered;
     const wxString folder = wxFileName(destination).GetPath();
-    const std::string dirPath = FileSystemForm(folder.empty() ? wxString(".") : folder);
+    const std::string dirPath = FileNameBytes(folder.empty() ? wxString(".") : folder);
     DIR* dir = ::opendir(dirPath.c_str());
     if (!dir)
         return recovered;
@@ -325,7 +320,7 @@ std::vector<wxString> DownloadSession::RecoverInterrupted(const wxString& destin
         }
         for (int n = 1; n <= 9999; ++n) {
             const wxString part = PartName(original, n);
-            const int result = RenameWithoutReplacing(path, FileSystemForm(part));
+            const int result = RenameWithoutReplacing(path, FileNameBytes(part));
             if (result == 0)
                 recovered.push_back(part);
             if (result != EEXIST)
