@@ -1,0 +1,17 @@
+# Cross-builds for 64-bit Windows with Debian's MinGW-w64 (posix threads, so
+# std::thread and std::mutex work) and runs what it builds under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(DRAV_MINGW_HOST x86_64-w64-mingw32)
+
+set(CMAKE_C_COMPILER ${DRAV_MINGW_HOST}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${DRAV_MINGW_HOST}-g++-posix)
+set(CMAKE_RC_COMPILER ${DRAV_MINGW_HOST}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${DRAV_MINGW_HOST})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
