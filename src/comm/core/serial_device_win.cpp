@@ -3,6 +3,7 @@
 #include "comm/core/serial_open_error.h"
 #include "logfile/translate.h"
 
+#include <wx/log.h>
 #include <wx/strconv.h>
 
 #include <algorithm>
@@ -42,7 +43,7 @@ bool IsHangUp(DWORD error)
     case ERROR_GEN_FAILURE:
     case ERROR_NOT_READY:
     case ERROR_DEVICE_NOT_CONNECTED:
-    case ERROR_NO_SUCH_DEVICE:
+    case ERROR_DEV_NOT_EXIST:
     case ERROR_FILE_NOT_FOUND:
     case ERROR_BROKEN_PIPE:
     case ERROR_INVALID_HANDLE:
@@ -66,7 +67,6 @@ OpenFailure OpenFailureOf(DWORD error)
     case ERROR_DEV_NOT_EXIST:
     case ERROR_DEVICE_REMOVED:
     case ERROR_DEVICE_NOT_CONNECTED:
-    case ERROR_NO_SUCH_DEVICE:
         return OpenFailure::NotPresent;
     case ERROR_INVALID_FUNCTION:
     case ERROR_NOT_SUPPORTED:
