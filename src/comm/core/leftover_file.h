@@ -37,7 +37,7 @@ public:
     std::uint64_t Size() const;
     /// Everything in the file; false when it could not all be read.
     bool ReadAll(std::string& bytes);
-    /// Removes the file from its folder.
+    /// Removes the file from its folder; it is let go.
     bool Remove();
     /// Gives the file the name `to`, never over another file.
     Rename RenameTo(const wxString& to);

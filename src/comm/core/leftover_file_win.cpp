@@ -52,14 +52,16 @@ bool LeftoverFile::Open(const wxString& path)
     if (file == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER size{};
     if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        !::GetFileSizeEx(file, &size)) {
         ::CloseHandle(file);
         return false;
     }
     m_handle->Close();
     m_handle->file = file;
-    m_handle->size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    m_handle->size = static_cast<std::uint64_t>(size.QuadPart);
     m_path = path;
     return true;
 }
@@ -86,7 +88,14 @@ bool LeftoverFile::ReadAll(std::string& bytes)
 
 bool LeftoverFile::Remove()
 {
-    return ::DeleteFileW(m_path.ToStdWstring().c_str()) != 0;
+    // Through the handle held: deleting by name would have to share it.
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!::SetFileInformationByHandle(m_handle->file, FileDispositionInfo, &disposition,
+                                      sizeof disposition))
+        return false;
+    m_handle->Close();
+    return true;
 }
 
 LeftoverFile::Rename LeftoverFile::RenameTo(const wxString& to)
