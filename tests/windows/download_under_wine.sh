@@ -73,14 +73,15 @@ stop_instrument() {
   return $status
 }
 
-# Runs the download to `name` in the work folder; sets status, out and err.
+# Runs the download to `name` in the work folder; sets status, out and err
+# (the tool's own lines: a wineserver started by the run writes there too).
 download() {
   local name=$1
   timeout 120 wine "$tool" download --port COM5 --out "$win_work\\$name" \
     >"$work/out" 2>"$work/err"
   status=$?
-  out=$(tr -d '\r' <"$work/out")
-  err=$(tr -d '\r' <"$work/err")
+  out=$(tr -d '\r\0' <"$work/out")
+  err=$(tr -d '\r\0' <"$work/err" | grep -a '^dravlog:')
 }
 
 # A whole download.
