@@ -3,7 +3,6 @@
 #include "comm/core/leftover_file.h"
 #include "comm/core/serial_line_settings.h"
 #include "comm/core/serial_port.h"
-#include "logfile/file_name_conv.h"
 #include "logfile/file_streams.h"
 #include "logfile/log_streams.h"
 #include "logfile/translate.h"
