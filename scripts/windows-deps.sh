@@ -19,6 +19,7 @@ SUDO=""
 packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   libz-mingw-w64-dev wine wine64 nsis dpkg-dev cmake make xvfb xauth x11-utils
+  fp-utils-3.2.2
   googletest
 )
 missing=()

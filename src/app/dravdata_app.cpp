@@ -7,6 +7,7 @@
 #include "app/core/resource_archive.h"
 #include "app/core/user_settings.h"
 #include "app/drav_status_bar.h"
+#include "app/help_book.h"
 #include "app/html_window.h"
 #include "app/main_frame.h"
 #include "app/message_log.h"
@@ -61,7 +62,7 @@ wxString FindHelpBook(const wxString& base)
     wxString language = CurrentLocaleName();
     if (language.empty() && wxTranslations::Get())
         language = wxTranslations::Get()->GetBestTranslation(base);
-    return FindFileInDirs(SearchDirs(), language, base + ".htb");
+    return FindFileInDirs(SearchDirs(), language, HelpBookFileName(base));
 }
 
 template <typename Handler> void AddFileSystemHandlerOnce()

@@ -1,11 +1,12 @@
 #include "app/help_app.h"
 
+#include "app/help_book.h"
 #include "app/help_pages.h"
 #include "app/help_provider.h"
 #include "views/command_ids.h"
 
 #include <wx/cshelp.h>
-#include <wx/html/helpctrl.h>
+#include <wx/helpbase.h>
 #include <wx/menu.h>
 
 HelpEnabledApp::HelpEnabledApp()
@@ -22,7 +23,7 @@ void HelpEnabledApp::StartHelp(const wxString& bookPath)
 {
     if (bookPath.empty())
         return;
-    auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+    std::unique_ptr<wxHelpControllerBase> help = MakeHelpController();
     if (!help->Initialize(bookPath))
         return;
     m_help = std::move(help);

@@ -41,6 +41,8 @@ timeout 300 wine "$setup" /S || fail "the silent installation failed"
 [ -f "$dir/bin/dravdata.exe" ] || fail "no dravdata.exe in Program Files"
 [ -f "$dir/bin/dravlog.exe" ] || fail "no dravlog.exe in Program Files"
 [ -f "$dir/share/dravdata/dravdata.xrs" ] || fail "no resource archive installed"
+[ -f "$dir/share/dravdata/dravdata.chm" ] && [ -f "$dir/share/dravdata/de/dravdata.chm" ] ||
+  fail "no compiled help books installed"
 [ -f "$menu/DravData.lnk" ] || fail "no Start-menu entry"
 [ "$(reg_value 'HKLM\Software\Classes\.dlog' '(Default)')" = "DravData.LogFile" ] ||
   [ "$(reg_value 'HKLM\Software\Classes\.dlog' '')" = "DravData.LogFile" ] ||
