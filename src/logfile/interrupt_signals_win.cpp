@@ -28,8 +28,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-        // The system ends the process once this returns, whatever it says.
         handler(SIGTERM);
+        // The system ends the process as soon as this returns, whatever it
+        // says; waiting here gives the job the few seconds the system allows
+        // to finish as it would after Ctrl+C. Its own end ends this thread.
+        ::Sleep(INFINITE);
         return TRUE;
     default:
         return FALSE;
