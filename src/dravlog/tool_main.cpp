@@ -2,6 +2,7 @@
 // export, download, ports) for scripts.
 
 #include "dravlog/commands.h"
+#include "dravlog/terminal.h"
 
 #include "app/core/startup.h"
 #include "logfile/file_name_conv.h"
@@ -260,6 +261,7 @@ private:
 
 int main(int systemArgc, char** systemArgv)
 {
+    const ToolStreams streams;
     UseFileNameConverter();
     WideArguments wide(systemArgc, systemArgv);
     ByteArguments bytes(wide);
