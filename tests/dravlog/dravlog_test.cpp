@@ -1,6 +1,7 @@
 // The command-line tool, run as a process from the build tree, the way scripts use it.
 
 #include "json_parser.h"
+#include "system_errors.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,8 @@ TEST_F(DravlogTest, CheckStatusFollowsTheWorstFile)
 
     r = Run({"check", "good.log", "missing.log", "broken.log"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("missing.log: 1 message\n  - Cannot open 'missing.log': No such file"),
+    EXPECT_NE(r.out.find("missing.log: 1 message\n  - Cannot open 'missing.log': " +
+                         SystemErrorText(MissingFileError())),
               std::string::npos)
         << r.out;
 }

@@ -1,6 +1,7 @@
 #include "logfile/log_loader.h"
 #include "logfile/log_settings.h"
 #include "logfile/log_writer.h"
+#include "system_errors.h"
 #include "test_support.h"
 #include "unprivileged.h"
 
@@ -307,11 +308,7 @@ TEST(SaveLogFile, TargetsThatCannotBeWritten)
         ASSERT_EQ(saved.errors.size(), 1u);
         EXPECT_TRUE(saved.errors[0].StartsWith("Cannot create '" + name + "'."))
             << Utf8(saved.errors[0]);
-#ifdef _WIN32
-        const char* const notFound = "error 3"; // the path, not the file, is missing
-#else
-        const char* const notFound = "error 2";
-#endif
+        const std::string notFound = "error " + std::to_string(MissingFolderError());
         EXPECT_NE(saved.errors[0].Find(notFound), wxNOT_FOUND) << Utf8(saved.errors[0]);
     }
     {

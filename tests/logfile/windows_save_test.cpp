@@ -88,9 +88,8 @@ TEST(SafeSaveWindows, NonAsciiFolderRoundTrip)
     TempDir dir;
     dir.MakeDir(kTestStand);
     const wxString name = dir.File(kTestStand + "/log.dlog");
-    // The name reaches the system as the very UTF-16 of the folder.
-    EXPECT_EQ(FileNameWide(FileNameBytes(name)),
-              (dir.Path() / fs::u8path(kTestStand) / "log.dlog").wstring());
+    // The name reaches the system as the very UTF-16 it was given in.
+    EXPECT_EQ(FileNameWide(FileNameBytes(name)), name.ToStdWstring());
 
     ASSERT_TRUE(Save(name, ListOf(kExample + Tagged("T02"))).ok);
     EXPECT_TRUE(fs::exists(dir.Path() / fs::u8path(kTestStand) / "log.dlog"));
