@@ -14,6 +14,11 @@ int MissingFolderError()
 {
     return ERROR_PATH_NOT_FOUND;
 }
+
+int FolderNamedError()
+{
+    return 336; // ERROR_DIRECTORY_NOT_SUPPORTED, which older headers lack
+}
 #else
 #include <cerrno>
 
@@ -25,6 +30,11 @@ int MissingFileError()
 int MissingFolderError()
 {
     return ENOENT;
+}
+
+int FolderNamedError()
+{
+    return EISDIR;
 }
 #endif
 

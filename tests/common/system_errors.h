@@ -9,5 +9,7 @@
 int MissingFileError();
 /// A file in a folder that is not there.
 int MissingFolderError();
+/// A folder named where a file is read or written.
+int FolderNamedError();
 /// The system's text of `code`, as the program appends it to a message.
 std::string SystemErrorText(int code);
