@@ -12,8 +12,10 @@ set(CMAKE_RC_COMPILER ${DRAV_MINGW_HOST}-windres)
 # its libraries and GoogleTest built for this target.
 set(CMAKE_FIND_ROOT_PATH /usr/${DRAV_MINGW_HOST})
 if(DRAV_WIN_PREFIX)
-  list(APPEND CMAKE_FIND_ROOT_PATH ${DRAV_WIN_PREFIX}/gtest ${DRAV_WIN_PREFIX}/deps
-    ${DRAV_WIN_PREFIX}/wx)
+  # wx-config names the folder it was built in; that is where to search.
+  file(REAL_PATH ${DRAV_WIN_PREFIX} drav_win_prefix)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${drav_win_prefix}/gtest ${drav_win_prefix}/deps
+    ${drav_win_prefix}/wx)
   set(wxWidgets_CONFIG_EXECUTABLE ${DRAV_WIN_PREFIX}/wx/bin/wx-config CACHE FILEPATH "")
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -32,9 +32,12 @@ function(drav_windows_resources target description with_toolkit)
   set(rc ${CMAKE_BINARY_DIR}/resources/${target}.rc)
   configure_file(${DRAV_WIN_DIR}/program.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
-  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${DRAV_ICO};${DRAV_MANIFEST}")
+  # Source properties belong to the folder of the target that compiles them.
+  set_source_files_properties(${rc} TARGET_DIRECTORY ${target}
+    PROPERTIES OBJECT_DEPENDS "${DRAV_ICO};${DRAV_MANIFEST}")
   if(with_toolkit)
-    set_source_files_properties(${rc} PROPERTIES COMPILE_DEFINITIONS DRAV_RC_TOOLKIT)
+    set_source_files_properties(${rc} TARGET_DIRECTORY ${target}
+      PROPERTIES COMPILE_DEFINITIONS DRAV_RC_TOOLKIT)
   endif()
   add_dependencies(${target} drav_ico)
 endfunction()

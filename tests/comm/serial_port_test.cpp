@@ -1,5 +1,5 @@
 #include "comm/core/serial_custom_speed.h"
-#include "comm/core/serial_open_error.h"
+#include "comm/core/serial_open_error_posix.h"
 #include "comm/core/serial_port.h"
 #include "comm/core/serial_termios.h"
 #include "fake_instrument.h"

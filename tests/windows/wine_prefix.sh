@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Prepares the Wine prefix the Windows tests run in, or closes it.
 #
-#   wine_prefix.sh start PREFIX   a fresh prefix and a wineserver that stays
+#   wine_prefix.sh start PREFIX [ADD_PRINTER_EXE]
+#                                 a fresh prefix and a wineserver that stays
 #                                 up between test programs (each Wine start
-#                                 would otherwise cost seconds)
+#                                 would otherwise cost seconds); with the
+#                                 tool, a printer too (a fresh prefix has
+#                                 none, and print preview needs one)
 #   wine_prefix.sh stop PREFIX    ends that wineserver
 set -euo pipefail
 action="$1"
@@ -18,7 +21,11 @@ case "$action" in
     # would ask.
     WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 wineboot --init
     timeout 120 wineserver -w
-    wineserver -p
+    # Its output must not hold the caller's pipes open.
+    wineserver -p </dev/null >/dev/null 2>&1
+    if [ -n "${3:-}" ]; then
+      timeout 120 wine "$3" "DravData Test Printer"
+    fi
     echo "Wine prefix ready: $WINEPREFIX"
     ;;
   stop)

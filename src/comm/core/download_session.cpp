@@ -1,8 +1,8 @@
 #include "comm/core/download_session.h"
 
+#include "comm/core/leftover_file.h"
 #include "comm/core/serial_line_settings.h"
 #include "comm/core/serial_port.h"
-#include "logfile/file_name_conv.h"
 #include "logfile/file_streams.h"
 #include "logfile/log_streams.h"
 #include "logfile/translate.h"
@@ -16,12 +16,6 @@
 #include <cerrno>
 
 #include <zlib.h>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -51,15 +45,6 @@ std::string InflatePrefix(const std::string& compressed)
     return plain;
 }
 
-std::string ReadAll(int fd)
-{
-    std::string bytes;
-    std::array<char, 65536> buffer;
-    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
-        bytes.append(buffer.data(), static_cast<std::size_t>(n));
-    return bytes;
-}
-
 /// The toolkit's way of appending a system error to a message, taken at the
 /// moment of the failure rather than when the message is shown.
 wxString SystemErrorSuffix(int error)
@@ -83,13 +68,9 @@ bool DownloadSession::OpenPort(const wxString& port, const SerialLineSettings& s
     const int result = m_port->Open(std::string(port.mb_str(*wxConvFileName)), settings);
     if (result == SerialDevice::kOpened)
         return true;
-    const int error = errno;
     wxString why = m_port->LastError();
     if (why.empty())
-        why = result == SerialDevice::kCannotOpen
-                  ? wxSysErrorMsgStr(error)
-                  : wxString::Format(Tr("The line settings %s were refused."),
-                                     SettingsText(settings));
+        why = wxString::Format(Tr("The line settings %s were refused."), SettingsText(settings));
     m_port.reset();
     m_error = wxString::Format(Tr("can't open serial port '%s'"), port) + "\n" + why;
     return false;
@@ -124,8 +105,7 @@ bool DownloadSession::Send(DownloadProtocol::Command command)
     // still going out) cannot happen between commands seconds apart and
     // counts as sent like any other result.
     if (m_port->Write(line.data(), line.size()) < 0) {
-        const int error = errno;
-        Fail(wxString::Format(Tr("error writing to '%s'"), m_portName) + SystemErrorSuffix(error));
+        Fail(wxString::Format(Tr("error writing to '%s'"), m_portName) + PortReason());
         return false;
     }
     m_protocol.CommandSent(command);
@@ -147,15 +127,9 @@ DownloadSession::State DownloadSession::Poll()
         return Fail(wxString::Format(Tr("serial error on '%s'"), m_portName));
 
     std::array<char, kPollBytes> buffer;
-    errno = 0;
     const int got = m_port->Read(buffer.data(), buffer.size());
-    if (got < 0) {
-        const int error = errno;
-        // A hung-up line reads as nothing with no error of its own.
-        const wxString why = error == 0 || error == EAGAIN ? " (" + Tr("the line was hung up") + ")"
-                                                           : SystemErrorSuffix(error);
-        return Fail(wxString::Format(Tr("serial error on '%s'"), m_portName) + why);
-    }
+    if (got < 0)
+        return Fail(wxString::Format(Tr("serial error on '%s'"), m_portName) + PortReason());
     m_lastPoll = static_cast<std::size_t>(got);
 
     switch (m_protocol.Poll(buffer.data(), m_lastPoll)) {
@@ -195,6 +169,12 @@ DownloadSession::State DownloadSession::Poll()
     }
     }
     return State::Running;
+}
+
+wxString DownloadSession::PortReason() const
+{
+    const wxString why = m_port ? m_port->LastError() : wxString();
+    return why.empty() ? wxString() : " (" + why + ")";
 }
 
 wxString DownloadSession::WriteFailure(int error, bool partKept) const
@@ -246,7 +226,7 @@ bool DownloadSession::KeepPartial(int* error)
 
 wxString DownloadSession::PartName(const wxString& destination, int n)
 {
-    const size_t slash = destination.find_last_of('/');
+    const size_t slash = destination.find_last_of(wxFileName::GetPathSeparators());
     const size_t start = slash == wxString::npos ? 0 : slash + 1;
     const size_t dot = destination.find_last_of('.');
     const wxString part = wxString::Format(".part-%d", n);
@@ -259,45 +239,32 @@ std::vector<wxString> DownloadSession::RecoverInterrupted(const wxString& destin
 {
     std::vector<wxString> recovered;
     const wxString folder = wxFileName(destination).GetPath();
-    const std::string dirPath = FileNameBytes(folder.empty() ? wxString(".") : folder);
-    DIR* dir = ::opendir(dirPath.c_str());
-    if (!dir)
-        return recovered;
-    std::vector<std::string> leftovers;
-    while (const dirent* entry = ::readdir(dir)) {
+    const wxString tag = "." + wxString::FromUTF8(kTempTag.c_str());
+    std::vector<wxString> leftovers;
+    for (const wxString& name : LeftoverFile::List(folder)) {
         // ".NAME.download-XXXXXX", as the writer names its temporary file.
-        const std::string name = entry->d_name;
-        const size_t tag = name.rfind("." + kTempTag);
-        if (name.size() < 2 || name[0] != '.' || tag == std::string::npos || tag < 2 ||
-            name.size() != tag + 1 + kTempTag.size() + 6)
+        const size_t at = name.rfind(tag);
+        if (name.size() < 2 || name[0] != '.' || at == wxString::npos || at < 2 ||
+            name.size() != at + tag.size() + 6)
             continue;
         leftovers.push_back(name);
     }
-    ::closedir(dir);
     std::sort(leftovers.begin(), leftovers.end());
 
-    for (const std::string& name : leftovers) {
-        const std::string path = dirPath + "/" + name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
+    const wxString prefix = folder.empty() ? wxString() : folder + wxFileName::GetPathSeparator();
+    for (const wxString& name : leftovers) {
+        const wxString path = prefix + name;
+        LeftoverFile file;
+        if (!file.Open(path))
             continue;
-        struct stat st
-        {
-        };
-        // A download still running holds its lock.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
+        if (file.Size() == 0) {
+            file.Remove(); // killed before any data arrived
             continue;
         }
-        if (st.st_size == 0) {
-            ::unlink(path.c_str()); // killed before any data arrived
-            ::close(fd);
+        const wxString original = prefix + name.substr(1, name.rfind(tag) - 1);
+        std::string bytes;
+        if (!file.ReadAll(bytes))
             continue;
-        }
-        const wxString original =
-            (folder.empty() ? wxString() : folder + "/") +
-            wxString(name.substr(1, name.rfind("." + kTempTag) - 1).c_str(), *wxConvFileName);
-        const std::string bytes = ReadAll(fd);
         if (bytes.compare(0, 2, "\x1f\x8b") == 0) {
             // Compressed data without its end reads as damaged as a whole;
             // written again complete, it opens like any log file.
@@ -311,22 +278,20 @@ std::vector<wxString> DownloadSession::RecoverInterrupted(const wxString& destin
             if (out) {
                 out->Write(plain.data(), plain.size());
                 if (out->LastWrite() == plain.size() && out->Commit()) {
-                    ::unlink(path.c_str());
+                    file.Remove();
                     recovered.push_back(part);
                 }
             }
-            ::close(fd);
             continue;
         }
         for (int n = 1; n <= 9999; ++n) {
             const wxString part = PartName(original, n);
-            const int result = RenameWithoutReplacing(path, FileNameBytes(part));
-            if (result == 0)
+            const LeftoverFile::Rename result = file.RenameTo(part);
+            if (result == LeftoverFile::Rename::Done)
                 recovered.push_back(part);
-            if (result != EEXIST)
+            if (result != LeftoverFile::Rename::Taken)
                 break;
         }
-        ::close(fd);
     }
     return recovered;
 }

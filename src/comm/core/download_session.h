@@ -84,6 +84,9 @@ private:
     /// (`error` receives errno of the failure).
     bool KeepPartial(int* error = nullptr);
     wxString WriteFailure(int error, bool partKept) const;
+    /// Why the port's last read or write failed, in brackets; empty when it
+    /// did not say.
+    wxString PortReason() const;
     wxString PartKeptNote() const;
 
     DownloadProtocol m_protocol;

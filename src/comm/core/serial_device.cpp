@@ -1,226 +1,35 @@
 #include "comm/core/serial_device.h"
 
-#include "comm/core/serial_custom_speed.h"
-#include "comm/core/serial_open_error.h"
-#include "comm/core/serial_termios.h"
 #include "logfile/translate.h"
 
 #include <wx/log.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <termios.h>
-#include <unistd.h>
-
-// The return codes come from a service with asynchronous handles, time-out
-// records and driver queue sizes. On a terminal the counterparts are:
-//   -1  open(), the advisory lock or the terminal check failed
-//   -2  the rate or word length is impossible, the driver refused them, or
-//       it changed them (read back after setting)
-//   -5  tcsetattr refused VMIN = VTIME = 0 (reads that return at once)
-//   -6  the driver's queues could not be flushed (their sizes are fixed)
-// -3 (no read event) cannot happen: the descriptor itself is polled.
-
-namespace {
-
-bool Retry(int result)
+SerialDevice::Clock::duration SerialDevice::DrainTime(std::size_t bytes) const
 {
-    return result < 0 && errno == EINTR;
+    const double seconds =
+        2.0 + 2.0 * static_cast<double>(bytes) * 10.0 / std::max(m_settings.baudRate, 50);
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-// A pseudo-terminal has no wire, so it keeps neither parity nor word length;
-// the C library notices the change and reports EINVAL although the kernel
-// took everything else.
-bool IsPseudoTerminal(int fd)
+wxString SerialDevice::SystemErrorText(unsigned long code)
 {
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
-    const unsigned m = major(st.st_rdev);
-    return m >= 136 && m <= 143; // the kernel's range for pseudo-terminal ends
+    return wxString::Format("error %lu: %s", code, wxSysErrorMsgStr(code));
 }
 
-} // namespace
-
-SerialDevice::SerialDevice() : m_saved(std::make_unique<termios>()) {}
-
-SerialDevice::~SerialDevice()
+wxString SerialDevice::ImpossibleSettingsText(const SerialLineSettings& settings,
+                                              const wxString& device)
 {
-    Close();
+    if (settings.baudRate <= 0)
+        return wxString::Format(Tr("%d baud is not a line speed."), settings.baudRate);
+    if (settings.wordLength < 5 || settings.wordLength > 8)
+        return wxString::Format(Tr("The serial port %s cannot use %d data bits."), device,
+                                static_cast<int>(settings.wordLength));
+    return wxString();
 }
 
-bool SerialDevice::IsOpen() const
+wxString SerialDevice::HangUpText()
 {
-    return m_fd >= 0;
-}
-
-int SerialDevice::Open(const std::string& device, const SerialLineSettings& settings)
-{
-    Close();
-    m_lastError.clear();
-
-    int fd;
-    do
-        fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    while (Retry(fd));
-    if (fd < 0) {
-        const int error = errno;
-        struct stat node
-        {
-        };
-        const bool known = ::stat(device.c_str(), &node) == 0;
-        m_lastError = OpenFailureText(device, error, known ? &node : nullptr);
-        return kCannotOpen;
-    }
-
-    // The lock is what keeps a second program out when running as root, which
-    // TIOCEXCL does not stop; terminal programs take the same lock.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        m_lastError = OpenFailureText(device, EBUSY, nullptr);
-        ::close(fd);
-        return kCannotOpen;
-    }
-    termios saved{};
-    if (::tcgetattr(fd, &saved) != 0) {
-        m_lastError = OpenFailureText(device, errno, nullptr);
-        ::close(fd);
-        return kCannotOpen;
-    }
-    ::ioctl(fd, TIOCEXCL);
-    m_fd = fd;
-    *m_saved = saved;
-    m_device = device;
-    m_settings = settings;
-
-    const wxString name = wxString::FromUTF8(device.c_str());
-    termios line = saved;
-    switch (ApplyLineSettings(settings, line)) {
-    case LineSettingsProblem::BaudRate:
-        m_lastError = wxString::Format(Tr("%d baud is not a line speed."), settings.baudRate);
-        Close();
-        return kSettingsRejected;
-    case LineSettingsProblem::WordLength:
-        m_lastError = wxString::Format(Tr("The serial port %s cannot use %d data bits."), name,
-                                       static_cast<int>(settings.wordLength));
-        Close();
-        return kSettingsRejected;
-    case LineSettingsProblem::None:
-        break;
-    }
-    if (::tcsetattr(fd, TCSANOW, &line) != 0 && !(errno == EINVAL && IsPseudoTerminal(fd))) {
-        m_lastError = wxString::Format(Tr("The serial port %s rejected the line settings: %s"),
-                                       name, wxSysErrorMsgStr(errno));
-        Close();
-        return kSettingsRejected;
-    }
-    // Instruments run at odd rates too (250000 for some); most USB adapters
-    // take any rate through the kernel's numeric speed.
-    if (!HasSpeedConstant(settings.baudRate) && !SetCustomSpeed(fd, settings.baudRate)) {
-        m_lastError = wxString::Format(Tr("%d baud is not supported by the driver of %s."),
-                                       settings.baudRate, name);
-        Close();
-        return kSettingsRejected;
-    }
-    // Further changes start from what the terminal holds, so that the parity
-    // a pseudo-terminal dropped is not reported as refused once more.
-    if (::tcgetattr(fd, &line) != 0) {
-        m_lastError = OpenFailureText(device, errno, nullptr);
-        Close();
-        return kCannotOpen;
-    }
-    line.c_cc[VMIN] = 0;
-    line.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &line) != 0) {
-        m_lastError = wxString::Format(Tr("The serial port %s could not be prepared for use: %s"),
-                                       name, wxSysErrorMsgStr(errno));
-        Close();
-        return kTimeoutsRejected;
-    }
-    // A driver may take the call and still round the speed or drop a setting
-    // it lacks; a line at another speed or parity only yields garbage.
-    if (::tcgetattr(fd, &line) == 0) {
-        const wxString changes =
-            LineSettingsChanges(settings, line, CurrentSpeed(fd), IsPseudoTerminal(fd));
-        if (!changes.empty()) {
-            m_lastError =
-                wxString::Format(Tr("The driver of %s did not take the line settings %s: %s."),
-                                 name, SettingsText(settings), changes);
-            Close();
-            return kSettingsRejected;
-        }
-    }
-    // Bytes left over from an earlier conversation would be taken for answers.
-    if (::tcflush(fd, TCIOFLUSH) != 0) {
-        m_lastError = wxString::Format(Tr("The serial port %s could not be prepared for use: %s"),
-                                       name, wxSysErrorMsgStr(errno));
-        Close();
-        return kQueuesRejected;
-    }
-    // Modem lines: DTR for as long as the port is open, RTS unless the driver
-    // uses it for handshake. Pseudo-terminals and some adapters have no modem
-    // lines; their refusal does not stop the download.
-    int lines = TIOCM_DTR;
-    if (!settings.rtscts)
-        lines |= TIOCM_RTS;
-    ::ioctl(fd, TIOCMBIS, &lines);
-    return kOpened;
-}
-
-void SerialDevice::Close()
-{
-    if (m_fd < 0)
-        return;
-    ::tcsetattr(m_fd, TCSANOW, m_saved.get());
-    // The exclusive mode outlives the descriptor while anyone else keeps the
-    // terminal open; leaving it set would lock out the next open.
-    ::ioctl(m_fd, TIOCNXCL);
-    ::close(m_fd);
-    m_fd = -1;
-}
-
-int SerialDevice::Read(void* buffer, std::size_t max)
-{
-    if (m_fd < 0)
-        return -1;
-    if (max == 0)
-        return 0;
-    ssize_t n;
-    do
-        n = ::read(m_fd, buffer, std::min<std::size_t>(max, INT_MAX));
-    while (Retry(static_cast<int>(n)));
-    if (n > 0)
-        return static_cast<int>(n);
-    if (n < 0 && errno != EAGAIN)
-        return -1;
-    // With VMIN = VTIME = 0 an empty line and a hung-up line both read as
-    // nothing; only poll tells them apart.
-    pollfd p{m_fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-        return -1;
-    return 0;
-}
-
-int SerialDevice::Write(const void* data, std::size_t count)
-{
-    if (m_fd < 0)
-        return -1;
-    if (count == 0)
-        return 0;
-    ssize_t n;
-    do
-        n = ::write(m_fd, data, std::min<std::size_t>(count, INT_MAX));
-    while (Retry(static_cast<int>(n)));
-    if (n >= 0)
-        return static_cast<int>(n);
-    return errno == EAGAIN ? 0 : -1;
+    return Tr("the line was hung up");
 }

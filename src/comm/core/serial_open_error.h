@@ -2,11 +2,15 @@
 
 #include <wx/string.h>
 
-#include <string>
+/// Why a serial port could not be opened, as far as the user can act on it.
+enum class OpenFailure
+{
+    InUse,
+    NotPresent,       ///< unplugged, or no such port
+    NotASerialPort,   ///< it opened, but is something else
+    PermissionDenied, ///< `detail`: the group whose members may open it, or empty
+    Other,            ///< `detail`: the system's words for the error
+};
 
-#include <sys/stat.h>
-
-/// Why `device` could not be opened (`error` is the errno value), in words for
-/// the user. `node` is the status of the device node when it could be read:
-/// on a permission failure it names the group whose members may open it.
-wxString OpenFailureText(const std::string& device, int error, const struct stat* node);
+/// The sentence the user is shown for `why` about `device`.
+wxString OpenFailureText(const wxString& device, OpenFailure why, const wxString& detail);

@@ -16,7 +16,8 @@ public:
     SerialPort();
     ~SerialPort() override;
 
-    /// Bytes delivered, 0 when nothing has arrived, -1 on failure.
+    /// Bytes delivered, 0 when nothing has arrived, -1 on failure (see
+    /// LastError()), including a failure of an earlier write discovered now.
     int Read(void* buffer, std::size_t max) override;
     /// Bytes accepted (at most kStagingSize), 0 while the previous write is
     /// still going out, -1 on failure, including a failure of an earlier
@@ -24,14 +25,10 @@ public:
     int Write(const void* data, std::size_t count) override;
 
 private:
-    /// Hands the kernel what it takes now of the write in progress; false
-    /// when that write has failed.
-    bool PushPending();
-    bool Pending() const { return m_sent < m_staged; }
-    /// Waits, within a bound, for the write in progress to leave.
-    void FinishPendingWrite();
+    /// False when the write in progress has ended in failure; a write that
+    /// has ended frees the staging buffer.
+    bool CheckPreviousWrite();
 
     std::array<char, kStagingSize> m_staging{};
-    std::size_t m_staged = 0; ///< bytes of the write in progress
-    std::size_t m_sent = 0;   ///< of which the kernel has taken
+    std::size_t m_staged = 0; ///< bytes of the write in progress; 0 when none
 };
