@@ -7,30 +7,33 @@
 #include "comm/core/serial_line_settings.h"
 #include "dravlog/download_clock.h"
 #include "dravlog/settings_closer.h"
+#include "dravlog/terminal.h"
 #include "logfile/interrupt_signals.h"
 #include "logfile/text_codec.h"
 #include "logfile/translate.h"
 
+#include <atomic>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <thread>
 
-#include <unistd.h>
-
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
+// Set from a signal handler (POSIX) or the console's handler thread
+// (Windows): lock-free, so safe for both.
+std::atomic<int> g_interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 extern "C" void OnInterrupt(int)
 {
-    g_interrupted = 1;
+    g_interrupted.store(1);
 }
 
 /// Ctrl-C, termination and a hung-up session (a closed terminal or SSH
-/// connection) end the download like the dialog's Cancel, so that what
-/// arrived is kept under a part name and no hidden temporary file is left.
+/// connection, a closed console window) end the download like the dialog's
+/// Cancel, so that what arrived is kept under a part name and no hidden
+/// temporary file is left.
 class InterruptScope
 {
 public:
@@ -40,7 +43,7 @@ private:
     // Cleared before the handler is in place, so that no signal is missed.
     struct Reset
     {
-        Reset() { g_interrupted = 0; }
+        Reset() { g_interrupted.store(0); }
     } m_reset;
     InterruptSignals m_signals;
 };
@@ -55,7 +58,7 @@ void PrintError(const wxString& message)
 class Progress
 {
 public:
-    Progress() : m_enabled(isatty(STDERR_FILENO) == 1) {}
+    Progress() : m_enabled(StandardErrorIsTerminal()) {}
     ~Progress() { End(); }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -197,7 +200,7 @@ int RunDownload(const DownloadOptions& options, DownloadClock& clock)
     DownloadProtocol::Command lastCommand = session.Protocol().LastCommand();
     for (;;) {
         clock.Wait(DownloadSession::kPollInterval);
-        if (g_interrupted)
+        if (g_interrupted.load())
             return GiveUp(progress, session, Tr("The download was cancelled."));
         const DownloadSession::State state = session.Poll();
         if (state == DownloadSession::State::Failed)

@@ -2,6 +2,7 @@
 // export, download, ports) for scripts.
 
 #include "dravlog/commands.h"
+#include "dravlog/terminal.h"
 
 #include "app/core/startup.h"
 #include "logfile/file_name_conv.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,7 @@ int Usage(const char* problem)
 
 // Paths are bytes to the system, not necessarily UTF-8: they are kept
 // byte for byte, so that the tool reads and writes the very file named.
+// (On Windows the arguments are the UTF-8 of the wide command line.)
 wxString Arg(const char* text)
 {
     return FileNameFromBytes(text);
@@ -233,12 +236,37 @@ Problem CheckArguments(const Command& command, const Arguments& args)
     return std::nullopt;
 }
 
+// The arguments in the form the file-name converter reads back: argv's own
+// bytes on POSIX, the wide command line on Windows.
+class ByteArguments
+{
+public:
+    explicit ByteArguments(WideArguments& wide)
+    {
+        for (int i = 0; i < wide.Count(); ++i)
+            m_args.push_back(FileNameBytes(wide.Values()[i]));
+        for (std::string& arg : m_args)
+            m_pointers.push_back(arg.data());
+        m_pointers.push_back(nullptr);
+    }
+    int Count() const { return int(m_args.size()); }
+    char** Values() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_args;
+    std::vector<char*> m_pointers;
+};
+
 } // namespace
 
-int main(int argc, char** argv)
+int main(int systemArgc, char** systemArgv)
 {
+    const ToolStreams streams;
     UseFileNameConverter();
-    WideArguments wide(argc, argv);
+    WideArguments wide(systemArgc, systemArgv);
+    ByteArguments bytes(wide);
+    const int argc = bytes.Count();
+    char** argv = bytes.Values();
     wxInitializer init(wide.Count(), wide.Values());
     if (!init.IsOk()) {
         std::fputs("dravlog: cannot initialise the toolkit\n", stderr);

@@ -1,6 +1,7 @@
 #include "logfile/date_text.h"
 
 #include "logfile/ascii_text.h"
+#include "logfile/local_time.h"
 
 #include <ctime>
 #include <optional>
@@ -29,8 +30,9 @@ wxDateTime::Tm TodayAtMidnight()
 {
     const time_t now = g_clock ? g_clock() : time(nullptr);
     struct tm local;
+    long offset = 0;
     wxDateTime::Tm tm;
-    if (!localtime_r(&now, &local))
+    if (!ToLocalTime(now, local, offset))
         return wxDateTime::Today().GetTm();
     tm.year = local.tm_year + 1900;
     tm.mon = wxDateTime::Month(local.tm_mon);

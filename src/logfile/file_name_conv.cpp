@@ -1,5 +1,7 @@
 #include "logfile/file_name_conv.h"
 
+#include "logfile/command_line.h"
+
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -85,6 +87,36 @@ size_t Encode(uint32_t cp, unsigned char out[4])
     return 4;
 }
 
+// Where wchar_t has 16 bits (Windows), a character beyond them takes two
+// units, a surrogate pair.
+constexpr bool kUtf16 = sizeof(wchar_t) == 2;
+
+size_t ToUnits(uint32_t cp, wchar_t units[2])
+{
+    if (kUtf16 && cp > 0xFFFF) {
+        units[0] = static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+        units[1] = static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        return 2;
+    }
+    units[0] = static_cast<wchar_t>(cp);
+    return 1;
+}
+
+// The character at src[i]; moves i onto the second unit of a pair. A lone
+// surrogate stays one, which no name can hold.
+uint32_t FromUnits(const wchar_t* src, size_t srcLen, size_t& i)
+{
+    const uint32_t unit = static_cast<uint32_t>(src[i]);
+    if (kUtf16 && unit >= 0xD800 && unit <= 0xDBFF && i + 1 < srcLen) {
+        const uint32_t low = static_cast<uint32_t>(src[i + 1]);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            ++i;
+            return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    return unit;
+}
+
 } // namespace
 
 size_t FileNameConv::ToWChar(wchar_t* dst, size_t dstLen, const char* src, size_t srcLen) const
@@ -99,12 +131,15 @@ size_t FileNameConv::ToWChar(wchar_t* dst, size_t dstLen, const char* src, size_
         size_t used = 0;
         const uint32_t cp = Decode(s + i, srcLen - i, used);
         i += used;
+        wchar_t units[2];
+        const size_t n = ToUnits(cp, units);
         if (dst) {
-            if (count >= dstLen)
+            if (count + n > dstLen)
                 return wxCONV_FAILED;
-            dst[count] = static_cast<wchar_t>(cp);
+            for (size_t k = 0; k < n; ++k)
+                dst[count + k] = units[k];
         }
-        ++count;
+        count += n;
     }
     return count;
 }
@@ -118,7 +153,7 @@ size_t FileNameConv::FromWChar(char* dst, size_t dstLen, const wchar_t* src, siz
     size_t count = 0;
     for (size_t i = 0; i < srcLen; ++i) {
         unsigned char bytes[4];
-        const size_t n = Encode(static_cast<uint32_t>(src[i]), bytes);
+        const size_t n = Encode(FromUnits(src, srcLen, i), bytes);
         if (n == 0)
             return wxCONV_FAILED;
         if (dst) {
@@ -158,11 +193,16 @@ std::string FileNameBytes(const wxString& name)
     return std::string(buf.data(), len);
 }
 
-WideArguments::WideArguments(int argc, char** argv) : m_count(argc)
+std::wstring FileNameWide(const std::string& bytes)
 {
-    m_args.reserve(size_t(argc));
-    for (int i = 0; i < argc; ++i)
-        m_args.push_back(FileNameFromBytes(argv[i]).ToStdWstring());
+    if (bytes.empty() || bytes.find('\0') != std::string::npos)
+        return std::wstring();
+    return FileNameFromBytes(bytes).ToStdWstring();
+}
+
+WideArguments::WideArguments(int argc, char** argv)
+    : m_args(SystemArguments(argc, argv)), m_count(int(m_args.size()))
+{
     for (std::wstring& arg : m_args)
         m_pointers.push_back(arg.data());
     m_pointers.push_back(nullptr);

@@ -38,13 +38,20 @@ void UseFileNameConverter();
 /// A name as the system gave it.
 wxString FileNameFromBytes(const std::string& bytes);
 
-/// The bytes for the system; empty when the name cannot be one (an empty
+/// The bytes for the system (on Windows, whose calls take UTF-16, the
+/// UTF-8 that FileNameWide() turns into it); empty when the name cannot be one (an empty
 /// name, a NUL inside it, or a character no name can hold).
 std::string FileNameBytes(const wxString& name);
 
+/// The name in the form the wide-character calls of Windows take (UTF-16
+/// there); empty when `bytes` cannot be a name.
+std::wstring FileNameWide(const std::string& bytes);
+
 /// The command line as the toolkit takes it (wide strings), every argument
 /// converted as a file name: the toolkit's own conversion drops an argument
-/// that is not valid in the locale's encoding, with a warning.
+/// that is not valid in the locale's encoding, with a warning. On Windows
+/// the arguments come from the wide command line, not from `argv`, whose
+/// code page cannot hold every name.
 class WideArguments
 {
 public:
@@ -57,7 +64,7 @@ public:
     wchar_t** Values() { return m_pointers.data(); }
 
 private:
-    int m_count;
     std::vector<std::wstring> m_args;
+    int m_count;
     std::vector<wchar_t*> m_pointers;
 };

@@ -2,201 +2,92 @@
 
 #include "logfile/file_name_conv.h"
 #include "logfile/interrupt_signals.h"
-#include "logfile/save_target.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
 
-bool IsStandardInput(const struct stat& st)
-{
-    struct stat in;
-    return ::fstat(STDIN_FILENO, &in) == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino;
-}
-
-// 0 when a file of this kind is read, else the kOpenIs... value saying why not.
-int RefusedKind(const struct stat& st, InputKinds kinds)
-{
-    if (S_ISREG(st.st_mode))
-        return 0;
-    if (S_ISDIR(st.st_mode))
-        return EISDIR;
-    if (kinds == InputKinds::FilesAndPipes) {
-        if (S_ISFIFO(st.st_mode))
-            return 0;
-        // /dev/stdin is standard input too, even when that is a terminal.
-        if (IsStandardInput(st))
-            return 0;
-    }
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return kOpenIsDevice;
-    if (S_ISFIFO(st.st_mode))
-        return kOpenIsPipe;
-    return kOpenIsNotAFile;
-}
-
-// Opens `path` for reading into `fd`: 0, or errno / a kOpenIs... value. The
-// kind is checked before the open, so that a device is never opened (which
-// may rewind a tape or wait for a modem), and again on what was opened, in
-// case the name changed in between. A FIFO would block in open() until a
-// writer comes, so it is opened without waiting, then read blocking as usual.
-int OpenForReading(const std::string& path, InputKinds kinds, int& fd)
-{
-    fd = -1;
-    if (path.empty())
-        return ENOENT;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return errno;
-    if (const int refused = RefusedKind(st, kinds))
-        return refused;
-    const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (opened < 0)
-        return errno;
-    int result = 0;
-    if (::fstat(opened, &st) != 0)
-        result = errno;
-    else
-        result = RefusedKind(st, kinds);
-    const int flags = result == 0 ? ::fcntl(opened, F_GETFL) : 0;
-    if (result == 0 && (flags < 0 || ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK) < 0))
-        result = errno;
-    if (result != 0) {
-        ::close(opened);
-        return result;
-    }
-    fd = opened;
-    return 0;
-}
-
-// Standard input as a descriptor of its own, whatever kind of file it is.
-int DuplicateStandardInput(int& fd)
-{
-    fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-    return fd < 0 ? errno : 0;
-}
-
-mode_t CurrentUmask()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
 } // namespace
-
-int RenameWithoutReplacing(const std::string& from, const std::string& to)
-{
-    // A hard link fails instead of replacing; the old name then goes.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return 0;
-    }
-    if (errno == EEXIST)
-        return EEXIST;
-    // FAT (a USB stick) has no hard links: a rename that refuses to replace,
-    // or, on an older kernel, one after looking.
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0)
-        return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
 
 // ---------------------------------------------------------------------------
 
-FdInputStream::FdInputStream(const wxString& path, InputKinds kinds)
+SystemFileInputStream::SystemFileInputStream(const wxString& path, InputKinds kinds)
 {
     const bool standardInput = kinds == InputKinds::FilesAndPipes && path == "-";
-    m_errno = standardInput ? DuplicateStandardInput(m_fd)
-                            : OpenForReading(FileNameBytes(path), kinds, m_fd);
+    int64_t size = -1;
+    m_errno = standardInput ? OpenStandardInput(m_file, size)
+                            : OpenForReading(FileNameBytes(path), kinds, m_file, size);
     if (m_errno != 0) {
+        m_file = kNoFile;
         m_lasterror = wxSTREAM_READ_ERROR;
         return;
     }
-    struct stat st;
-    if (fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode))
-        m_size = wxFileOffset(st.st_size);
+    if (size >= 0)
+        m_size = wxFileOffset(size);
     m_buf.resize(kBufferSize);
 }
 
-bool FdInputStream::ReadTail(unsigned char tail[4]) const
+bool SystemFileInputStream::ReadTail(unsigned char tail[4]) const
 {
-    if (m_fd < 0 || m_size == wxInvalidOffset || m_size < 4)
+    if (m_file == kNoFile || m_size == wxInvalidOffset || m_size < 4)
         return false;
-    return ::pread(m_fd, tail, 4, off_t(m_size - 4)) == 4;
+    return ReadAt(m_file, tail, 4, int64_t(m_size - 4));
 }
 
-wxFileOffset FdInputStream::OnSysTell() const
+wxFileOffset SystemFileInputStream::OnSysTell() const
 {
     return m_consumed;
 }
 
-FdInputStream::~FdInputStream()
+SystemFileInputStream::~SystemFileInputStream()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    CloseFile(m_file);
 }
 
-bool FdInputStream::Report()
+bool SystemFileInputStream::Report()
 {
     if (!m_observer || m_observer(m_fromDisk, m_size == wxInvalidOffset ? 0 : uint64_t(m_size)))
         return true;
     m_cancelled = true;
-    m_errno = ECANCELED;
+    m_errno = kCancelledError;
     m_lasterror = wxSTREAM_READ_ERROR;
     m_bufPos = m_bufEnd = 0;
     return false;
 }
 
-size_t FdInputStream::OnSysRead(void* buffer, size_t size)
+size_t SystemFileInputStream::OnSysRead(void* buffer, size_t size)
 {
-    if (m_fd < 0 || m_cancelled) {
+    if (m_file == kNoFile || m_cancelled) {
         m_lasterror = wxSTREAM_READ_ERROR;
         return 0;
     }
     if (m_bufPos == m_bufEnd) {
-        for (;;) {
-            const ssize_t n = ::read(m_fd, m_buf.data(), m_buf.size());
-            if (n > 0) {
-                m_fromDisk += uint64_t(n);
-                if (!Report())
-                    return 0;
-                m_bufPos = 0;
-                m_bufEnd = size_t(n);
-                break;
-            }
-            if (n == 0) {
-                // The end is reported too, once: the block reads may all
-                // have happened before the observer was set (a small file).
-                if (m_observer && !m_endReported) {
-                    m_endReported = true;
-                    if (!Report())
-                        return 0;
-                }
-                m_lasterror = wxSTREAM_EOF;
-                return 0;
-            }
-            if (errno == EINTR)
-                continue;
-            m_errno = errno;
+        int error = 0;
+        const int64_t n = ReadSome(m_file, m_buf.data(), m_buf.size(), error);
+        if (n < 0) {
+            m_errno = error;
             m_lasterror = wxSTREAM_READ_ERROR;
             return 0;
         }
+        if (n == 0) {
+            // The end is reported too, once: the block reads may all have
+            // happened before the observer was set (a small file).
+            if (m_observer && !m_endReported) {
+                m_endReported = true;
+                if (!Report())
+                    return 0;
+            }
+            m_lasterror = wxSTREAM_EOF;
+            return 0;
+        }
+        m_fromDisk += uint64_t(n);
+        if (!Report())
+            return 0;
+        m_bufPos = 0;
+        m_bufEnd = size_t(n);
     }
     const size_t n = std::min(size, m_bufEnd - m_bufPos);
     std::memcpy(buffer, m_buf.data() + m_bufPos, n);
@@ -295,7 +186,7 @@ SafeFileWriter::~SafeFileWriter()
 bool SafeFileWriter::Fail(int err)
 {
     if (m_errno == 0)
-        m_errno = err ? err : EIO;
+        m_errno = err ? err : kIoError;
     return false;
 }
 
@@ -303,75 +194,28 @@ bool SafeFileWriter::Open(const wxString& target, const std::string& tempTag)
 {
     Discard();
     m_errno = 0;
-    const std::string name = FileNameBytes(target);
-    if (name.empty())
-        return Fail(ENOENT);
-    SaveTarget resolved;
-    if (const int err = ResolveSaveTarget(name, resolved))
+    if (const int err = OpenSaveFile(FileNameBytes(target), tempTag, m_save)) {
+        m_save = SaveFile();
         return Fail(err);
-    m_target = resolved.path;
-
-    if (resolved.inheritedFd >= 0) {
-        // The caller's descriptor is written where it stands, appending if
-        // it appends: what it names may hold the caller's earlier output.
-        m_direct = true;
-        m_fd = ::fcntl(resolved.inheritedFd, F_DUPFD_CLOEXEC, 0);
-        if (m_fd < 0)
-            return Fail(errno);
-    } else if (resolved.exists && !S_ISREG(resolved.st.st_mode)) {
-        m_direct = true;
-        m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (m_fd < 0)
-            return Fail(errno);
-    } else {
-        m_direct = false;
-        const std::string templ = TempTemplateFor(m_target, tempTag);
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        m_fd = mkostemp(buf.data(), O_CLOEXEC);
-        if (m_fd < 0)
-            return Fail(errno);
-        m_temp = buf.data();
-        m_tempSlot = NoteTempFile(m_temp);
-        // Tells a later run that looks for what killed runs left that this
-        // file is still being written.
-        ::flock(m_fd, LOCK_EX | LOCK_NB);
-        int err = 0;
-        m_keepMode = resolved.exists ? resolved.st.st_mode & 07777 : 0;
-        if (resolved.exists)
-            err = CopyFileIdentity(m_fd, m_target, resolved.st);
-        else if (::fchmod(m_fd, 0666 & ~CurrentUmask()) != 0)
-            err = errno;
-        if (err) {
-            Discard();
-            return Fail(err);
-        }
     }
+    if (!m_save.temp.empty())
+        m_tempSlot = NoteTempFile(m_save.temp);
     m_buffer.reserve(kBufferSize);
     return true;
 }
 
 bool SafeFileWriter::FlushBuffer()
 {
-    const char* p = m_buffer.data();
-    size_t left = m_buffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return Fail(errno);
-        }
-        p += n;
-        left -= size_t(n);
-    }
+    const int err = WriteAll(m_save.file, m_buffer.data(), m_buffer.size());
+    if (err)
+        return Fail(err);
     m_buffer.clear();
     return true;
 }
 
 bool SafeFileWriter::Write(const void* data, size_t size)
 {
-    if (m_fd < 0 || m_errno)
+    if (m_save.file == kNoFile || m_errno)
         return false;
     if (m_buffer.size() + size > kBufferSize && !FlushBuffer())
         return false;
@@ -386,85 +230,57 @@ bool SafeFileWriter::Write(const void* data, size_t size)
 
 bool SafeFileWriter::Commit()
 {
-    if (m_fd < 0 || m_errno) {
+    if (m_save.file == kNoFile || m_errno || !FlushBuffer()) {
         Discard();
         return false;
     }
-    bool ok = FlushBuffer();
-    if (ok && !m_direct) {
-        if (const int err = RestoreSetIdBits(m_fd, m_keepMode))
-            ok = Fail(err);
-    }
-    // Devices and pipes cannot always be synced; regular files must be.
-    if (ok && !m_direct && ::fsync(m_fd) != 0)
-        ok = Fail(errno);
-    if (::close(m_fd) != 0 && ok)
-        ok = Fail(errno);
-    m_fd = -1;
-    if (!ok) {
+    if (const int err = CommitSaveFile(m_save)) {
+        Fail(err);
         Discard();
         return false;
     }
-    if (!m_direct) {
-        if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-            Fail(errno);
-            Discard();
-            return false;
-        }
-        ForgetTemp();
-        const int dir = ::open(DirectoryOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-    }
+    ForgetTemp();
     return true;
 }
 
 bool SafeFileWriter::Flush()
 {
-    if (m_fd < 0 || m_errno)
+    if (m_save.file == kNoFile || m_errno)
         return false;
     return FlushBuffer();
 }
 
 int SafeFileWriter::KeepPartialAs(const std::string& path)
 {
-    if (m_fd < 0 || m_temp.empty()) {
+    if (m_save.file == kNoFile || m_save.temp.empty()) {
         // A device keeps nothing to put in place.
         Discard();
-        return m_errno ? m_errno : EIO;
+        return m_errno ? m_errno : kIoError;
     }
     // What is still buffered after a failure cannot be written any more than
     // what failed.
     if (!m_errno && FlushBuffer())
-        ::fsync(m_fd);
+        SyncFile(m_save.file);
     m_buffer.clear();
-    const int error = RenameWithoutReplacing(m_temp, path);
+    const int error = RenameWithoutReplacing(m_save.temp, path);
     if (error != 0) {
-        if (error != EEXIST)
+        if (error != kFileExistsError)
             Discard();
         return error;
     }
-    ::close(m_fd);
-    m_fd = -1;
+    CloseFile(m_save.file);
+    m_save.file = kNoFile;
     ForgetTemp();
-    const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SyncFolderOf(path);
     return 0;
 }
 
 void SafeFileWriter::Discard()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_temp.empty()) {
-        ::unlink(m_temp.c_str());
+    CloseFile(m_save.file);
+    m_save.file = kNoFile;
+    if (!m_save.temp.empty()) {
+        RemoveFile(m_save.temp);
         ForgetTemp();
     }
     m_buffer.clear();
@@ -472,7 +288,7 @@ void SafeFileWriter::Discard()
 
 void SafeFileWriter::ForgetTemp()
 {
-    m_temp.clear();
+    m_save.temp.clear();
     ForgetTempFile(m_tempSlot);
     m_tempSlot = -1;
 }

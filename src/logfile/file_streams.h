@@ -1,10 +1,11 @@
 #pragma once
 
-// Byte streams of log files: a plain file read through a descriptor, a gzip
+// Byte streams of log files: a plain file read through the system, a gzip
 // reader, and the output that replaces its target only when it is complete.
 
 #include "logfile/input_kinds.h"
 #include "logfile/load_progress.h"
+#include "logfile/platform_file.h"
 
 #include <wx/stream.h>
 #include <wx/string.h>
@@ -15,16 +16,18 @@
 #include <memory>
 #include <vector>
 
-/// Reads a file through a POSIX descriptor. Opening reports errno instead of logging.
-class FdInputStream : public wxInputStream
+/// Reads a file through the system's own calls. Opening reports the
+/// system's error code instead of logging.
+class SystemFileInputStream : public wxInputStream
 {
 public:
-    /// Opens the file; on failure IsOk() is false and Errno() says why
-    /// (errno, or one of the kOpenIs... values). Opening never waits: a FIFO
-    /// that nobody writes to reads as empty.
-    explicit FdInputStream(const wxString& path, InputKinds kinds = InputKinds::RegularFiles);
-    ~FdInputStream() override;
-    bool IsOk() const override { return m_fd >= 0 && wxInputStream::IsOk(); }
+    /// Opens the file; on failure IsOk() is false and Errno() says why (the
+    /// system's error code, or one of the kOpenIs... values). Opening never
+    /// waits: a FIFO that nobody writes to reads as empty.
+    explicit SystemFileInputStream(const wxString& path,
+                                   InputKinds kinds = InputKinds::RegularFiles);
+    ~SystemFileInputStream() override;
+    bool IsOk() const override { return m_file != kNoFile && wxInputStream::IsOk(); }
     int Errno() const { return m_errno; }
     /// Size of a regular file, else wxInvalidOffset.
     wxFileOffset GetLength() const override { return m_size; }
@@ -43,7 +46,7 @@ protected:
 private:
     bool Report();
 
-    int m_fd = -1;
+    SystemFile m_file = kNoFile;
     int m_errno = 0;
     wxFileOffset m_size = wxInvalidOffset;
     wxFileOffset m_consumed = 0;
@@ -93,15 +96,12 @@ private:
     wxFileOffset m_produced = 0;
 };
 
-/// Renames `from` to `to` (file-system forms) only if nothing is there: 0,
-/// or errno (EEXIST when `to` is taken; `from` is then untouched).
-int RenameWithoutReplacing(const std::string& from, const std::string& to);
-
 /// Writes a file so that the target is replaced only by a complete copy: the
 /// bytes go to a temporary file in the target's folder, which is synced and
-/// renamed over the target by Commit(). Without Commit() nothing changes.
-/// A target that exists and is not a regular file (a device, a pipe), or
-/// that names an open descriptor ("/dev/stdout"), is written directly.
+/// put in the place of the target in one step by Commit(). Without Commit()
+/// nothing changes. A target that exists and is not a regular file (a
+/// device, a pipe), or that names an open descriptor ("/dev/stdout"), is
+/// written directly. Errors are the system's codes (see platform_file.h).
 class SafeFileWriter
 {
 public:
@@ -112,7 +112,7 @@ public:
 
     /// `tempTag` goes into the temporary file's name (".NAME.<tag>XXXXXX"),
     /// so that a kind of writer can find what a killed run of it left.
-    /// The temporary file is locked (flock) while it is written, and
+    /// The temporary file is marked as in use while it is written, and
     /// removed by an interrupting signal (RemoveTempFilesOnInterrupt).
     /// The name may be shortened to fit the folder, keeping the tag.
     bool Open(const wxString& target, const std::string& tempTag = std::string());
@@ -122,12 +122,12 @@ public:
     bool Flush();
     bool Commit();
     /// Puts what reached the disk under `path` instead of the target, never
-    /// over an existing file: 0 when done, EEXIST when `path` is taken (all
-    /// stays as it was, to try another name), another errno when nothing
-    /// could be kept.
+    /// over an existing file: 0 when done, kFileExistsError when `path` is
+    /// taken (all stays as it was, to try another name), another error code
+    /// when nothing could be kept.
     int KeepPartialAs(const std::string& path);
     void Discard();
-    /// errno of the first failure, 0 while all went well.
+    /// The system's code of the first failure, 0 while all went well.
     int Error() const { return m_errno; }
 
 private:
@@ -135,12 +135,8 @@ private:
     bool Fail(int err);
     void ForgetTemp();
 
-    int m_fd = -1;
+    SaveFile m_save;
     int m_tempSlot = -1;
-    unsigned m_keepMode = 0; ///< the replaced file's mode
-    bool m_direct = false;
-    std::string m_target; // file-system forms
-    std::string m_temp;
     std::vector<char> m_buffer;
     int m_errno = 0;
 };
@@ -163,7 +159,8 @@ public:
     /// transfer that cannot be repeated keeps what it got), never over an
     /// existing file. As SafeFileWriter::KeepPartialAs.
     int KeepPartialAs(const wxString& path);
-    /// errno of the first failure (0 when none, or when compression failed).
+    /// The system's code of the first failure (0 when none, or when
+    /// compression failed).
     int Error() const { return m_file.Error(); }
 
 protected:

@@ -15,7 +15,7 @@ enum class InputKinds
 };
 
 /// Why a file was not opened when the system would have opened it: it is
-/// not of a kind that is read. Negative, so never an errno value.
+/// not of a kind that is read. Negative, so never a system error code.
 constexpr int kOpenIsDevice = -1;
 constexpr int kOpenIsPipe = -2;
 constexpr int kOpenIsNotAFile = -3;

@@ -3,7 +3,9 @@
 // The signals that end a command-line job early (Ctrl-C, termination, a
 // closed terminal or SSH session), and the removal of a job's unfinished
 // temporary files when one of them arrives. POSIX forms in
-// interrupt_signals_posix.cpp.
+// interrupt_signals_posix.cpp; on Windows (interrupt_signals_win.cpp) the
+// console's events stand for the signals: Ctrl+C and Ctrl+Break for SIGINT,
+// a closed console window, logoff and shutdown for SIGTERM.
 
 #include <memory>
 #include <string>

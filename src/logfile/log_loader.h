@@ -20,13 +20,14 @@ constexpr size_t kMaxLoadMessages = 1000;
 /// Loads the file into a new list held by `list`. False when the file did not
 /// open or a read error occurred (nothing is reported then); true otherwise,
 /// with parse errors, the recovery summary and integrity failures reported.
-/// `openError`, when given, receives errno of a failed open (or a kOpenIs...
-/// value); `kinds` says what the file may be (see InputKinds).
+/// `openError`, when given, receives the system's error code of a failed
+/// open (or a kOpenIs... value); `kinds` says what the file may be (see
+/// InputKinds).
 bool LoadLogFile(const wxString& fileName, ChanSetListPtr& list, int* openError = nullptr,
                  InputKinds kinds = InputKinds::RegularFiles);
 
-/// Why a file did not open, for the user: the system's text of an errno
-/// value, or what kind of file it is when that kind is not read.
+/// Why a file did not open, for the user: the system's text of its error
+/// code, or what kind of file it is when that kind is not read.
 wxString OpenErrorText(int openError);
 
 /// LoadLogFile() that tells `observer` how many bytes of the file have been

@@ -5,6 +5,7 @@
 #include "logfile/errors.h"
 #include "logfile/log_reader.h"
 #include "logfile/number_text.h"
+#include "logfile/page_advice.h"
 #include "logfile/translate.h"
 
 #include <wx/translation.h>
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <map>
 #include <new>
-#include <sys/mman.h>
 
 namespace {
 
@@ -69,17 +69,6 @@ void ApplyCommonLine(LogReader& reader, CommonRec& common, const ParamEntry& ent
             reader.Fail(valuePos, wxTRANSLATE("invalid date format"));
     }
     common.entries.push_back(entry);
-}
-
-// Large tables fill their memory page by page; large pages cut the number of
-// faults by orders of magnitude where the system offers them on request.
-void AdviseLargePages(void* data, size_t bytes)
-{
-    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 // Gives the columns room for the rows the rest of the input is likely to hold,

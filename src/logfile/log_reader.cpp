@@ -284,8 +284,10 @@ void LogReader::NextLine()
                 CountBytes(raw);
                 if (m_overlong) {
                     FlushChecksum();
+                    // Only the length modulo Adler-32's prime counts, which
+                    // fits the length type of every zlib (32 bits on Windows).
                     m_checksum = uint32_t(
-                        adler32_combine64(m_checksum, m_tailChecksum, z_off64_t(m_tailLength)));
+                        adler32_combine(m_checksum, m_tailChecksum, z_off_t(m_tailLength % 65521)));
                     m_byteCount += uint32_t(m_tailLength);
                 }
             }

@@ -6,7 +6,7 @@
 std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error, LoadObserver observer,
                                             InputKinds kinds)
 {
-    auto file = std::make_unique<FdInputStream>(name, kinds);
+    auto file = std::make_unique<SystemFileInputStream>(name, kinds);
     if (!file->IsOk()) {
         if (error)
             *error = file->Errno();

@@ -15,17 +15,17 @@ class wxInputStream;
 class LogOutputStream;
 
 /// The file's content, decompressed when it is gzip data; empty when it cannot be
-/// opened (`error`, when given, receives errno). `observer`, when given, is
-/// told of the bytes read from the file (not of the decompressed ones) and
+/// opened (`error`, when given, receives the system's error code). `observer`,
+/// when given, is told of the bytes read from the file (not of the decompressed ones) and
 /// may stop the reading, which then fails with a read error. `kinds`: see
 /// InputKinds; a file of another kind does not open (`error` says why).
 std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error = nullptr,
                                             LoadObserver observer = nullptr,
                                             InputKinds kinds = InputKinds::RegularFiles);
 
-/// A new output for the file; empty when it cannot be created (`error` receives errno).
-/// Nothing replaces the file until the stream's Commit().
-/// `tempTag`: see SafeFileWriter::Open.
+/// A new output for the file; empty when it cannot be created (`error` receives the system's error
+/// code). Nothing replaces the file until the stream's Commit(). `tempTag`: see
+/// SafeFileWriter::Open.
 std::shared_ptr<LogOutputStream> OpenLogOutput(const wxString& name, int* error = nullptr,
                                                const std::string& tempTag = std::string());
 

@@ -3,6 +3,7 @@
 #include "logfile/date_text.h"
 #include "logfile/errors.h"
 #include "logfile/file_streams.h"
+#include "logfile/local_time.h"
 #include "logfile/log_streams.h"
 #include "logfile/number_text.h"
 #include "logfile/text_codec.h"
@@ -112,7 +113,8 @@ private:
     {
         const time_t t = time_t(sec);
         struct tm local;
-        if (!localtime_r(&t, &local))
+        long offset = 0;
+        if (!ToLocalTime(t, local, offset))
             return false;
         m_spanStart = sec;
         m_spanEnd = sec + 1;
@@ -120,7 +122,8 @@ private:
         if (local.tm_sec < 60) {
             const time_t last = time_t(sec - local.tm_sec + 59);
             struct tm end;
-            if (localtime_r(&last, &end) && end.tm_gmtoff == local.tm_gmtoff &&
+            long endOffset = 0;
+            if (ToLocalTime(last, end, endOffset) && endOffset == offset &&
                 end.tm_min == local.tm_min && end.tm_sec == 59) {
                 m_spanStart = sec - local.tm_sec;
                 m_spanEnd = m_spanStart + 60;

@@ -1,5 +1,6 @@
 #include "logfile/number_text.h"
 
+#include "logfile/classic_number.h"
 #include "logfile/text_codec.h"
 
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 #include <string>
 
 namespace {
@@ -25,10 +25,9 @@ bool IsDigit(char c)
 // result fails and anything finite, even after underflow, is kept.
 bool SlowConvert(std::string_view text, double& out)
 {
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     std::string copy(text);
     char* end = nullptr;
-    double v = strtod_l(copy.c_str(), &end, cLocale);
+    double v = ClassicStrtod(copy.c_str(), &end);
     if (end != copy.c_str() + copy.size())
         return false;
     if (std::isinf(v))

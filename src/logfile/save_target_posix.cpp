@@ -1,10 +1,13 @@
 #include "logfile/save_target.h"
 
+#include "logfile/platform_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -135,6 +138,13 @@ bool AlreadyHas(int fd, const std::string& name, const std::vector<char>& value)
                   mine) != 0)
         return false;
     return mine == value;
+}
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
 }
 
 } // namespace
@@ -301,4 +311,78 @@ std::string DirectoryOf(const std::string& path)
     if (slash == 0)
         return "/";
     return path.substr(0, slash);
+}
+
+int OpenSaveFile(const std::string& name, const std::string& tempTag, SaveFile& save)
+{
+    save = SaveFile();
+    if (name.empty())
+        return ENOENT;
+    SaveTarget resolved;
+    if (const int err = ResolveSaveTarget(name, resolved))
+        return err;
+    save.target = resolved.path;
+
+    if (resolved.inheritedFd >= 0) {
+        // The caller's descriptor is written where it stands, appending if
+        // it appends: what it names may hold the caller's earlier output.
+        save.direct = true;
+        const int fd = ::fcntl(resolved.inheritedFd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return errno;
+        save.file = fd;
+        return 0;
+    }
+    if (resolved.exists && !S_ISREG(resolved.st.st_mode)) {
+        save.direct = true;
+        const int fd = ::open(save.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        save.file = fd;
+        return 0;
+    }
+    const std::string templ = TempTemplateFor(save.target, tempTag);
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    const int fd = mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    // Tells a later run that looks for what killed runs left that this
+    // file is still being written.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    int err = 0;
+    save.keep = resolved.exists ? resolved.st.st_mode & 07777 : 0;
+    if (resolved.exists)
+        err = CopyFileIdentity(fd, save.target, resolved.st);
+    else if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0)
+        err = errno;
+    if (err) {
+        ::close(fd);
+        ::unlink(buf.data());
+        return err;
+    }
+    save.file = fd;
+    save.temp = buf.data();
+    return 0;
+}
+
+int CommitSaveFile(SaveFile& save)
+{
+    const int fd = int(save.file);
+    save.file = kNoFile;
+    int err = 0;
+    if (!save.direct) {
+        err = RestoreSetIdBits(fd, save.keep);
+        // Devices and pipes cannot always be synced; regular files must be.
+        if (!err && ::fsync(fd) != 0)
+            err = errno;
+    }
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (err || save.direct)
+        return err;
+    if (::rename(save.temp.c_str(), save.target.c_str()) != 0)
+        return errno;
+    SyncFolderOf(save.target);
+    return 0;
 }

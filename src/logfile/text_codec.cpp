@@ -75,6 +75,10 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+// Where wchar_t has 16 bits (Windows), wxString holds UTF-16: a character
+// beyond them is a surrogate pair.
+constexpr bool kUtf16 = sizeof(wchar_t) == 2;
+
 wxString DecodeBytes(std::string_view bytes, bool utf8)
 {
     // Decoded into a reused buffer, so the result is allocated once.
@@ -101,7 +105,12 @@ wxString DecodeBytes(std::string_view bytes, bool utf8)
             uint32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
             for (size_t i = 1; i < len; ++i)
                 cp = (cp << 6) | (p[i] & 0x3F);
-            out.push_back(wchar_t(cp));
+            if (kUtf16 && cp > 0xFFFF) {
+                out.push_back(wchar_t(0xD800 + ((cp - 0x10000) >> 10)));
+                out.push_back(wchar_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+            } else {
+                out.push_back(wchar_t(cp));
+            }
             p += len;
         }
     }
@@ -126,6 +135,13 @@ bool AppendUtf8(std::string& out, const wxString& text)
     bool ok = true;
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
         uint32_t cp = static_cast<uint32_t>((*it).GetValue());
+        if (kUtf16 && cp >= 0xD800 && cp <= 0xDBFF && it + 1 != text.end()) {
+            const uint32_t low = static_cast<uint32_t>((*(it + 1)).GetValue());
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                ++it;
+            }
+        }
         if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
             ok = false;
         } else if (cp < 0x80) {

@@ -1,17 +1,36 @@
 #include "temp_dir.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <random>
 #include <stdexcept>
-#include <unistd.h>
+#include <thread>
 
 TempDir::TempDir()
 {
-    std::string templ = (std::filesystem::temp_directory_path() / "drav-test-XXXXXX").string();
-    if (!mkdtemp(templ.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    m_path = templ;
+    // create_directory() tells a new folder from one that was there, so a
+    // name another test (or process) took is simply tried again. The
+    // names are seeded from the clock and the thread only to make clashes
+    // rare; what a test does in the folder does not depend on them.
+    static std::atomic<unsigned> counter{0};
+    std::seed_seq seed{unsigned(std::chrono::steady_clock::now().time_since_epoch().count()),
+                       unsigned(std::hash<std::thread::id>()(std::this_thread::get_id())),
+                       counter.fetch_add(1)};
+    std::mt19937 names(seed);
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path path = base / ("drav-test-" + std::to_string(names()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(path, ec)) {
+            m_path = path;
+            return;
+        }
+        if (ec)
+            throw std::runtime_error("cannot create a temporary folder: " + ec.message());
+    }
+    throw std::runtime_error("cannot create a temporary folder");
 }
 
 TempDir::~TempDir()
@@ -30,18 +49,24 @@ TempDir::~TempDir()
 
 wxString TempDir::File(const std::string& relative) const
 {
-    return wxString::FromUTF8((m_path / relative).string());
+    const std::filesystem::path path = m_path / std::filesystem::u8path(relative);
+#ifdef _WIN32
+    // The system's names are UTF-16, as wxString holds them.
+    return wxString(path.native());
+#else
+    return wxString::FromUTF8(path.string());
+#endif
 }
 
 wxString TempDir::MakeDir(const std::string& relative) const
 {
-    std::filesystem::create_directories(m_path / relative);
+    std::filesystem::create_directories(m_path / std::filesystem::u8path(relative));
     return File(relative);
 }
 
 wxString TempDir::WriteFile(const std::string& relative, const std::string& content) const
 {
-    const auto path = m_path / relative;
+    const auto path = m_path / std::filesystem::u8path(relative);
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
     return File(relative);
@@ -51,7 +76,7 @@ std::vector<std::string> TempDir::Entries() const
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_path))
-        names.push_back(entry.path().filename().string());
+        names.push_back(entry.path().filename().u8string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,15 +1,22 @@
 // The command-line tool, run as a process from the build tree, the way scripts use it.
 
 #include "json_parser.h"
+#include "system_errors.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
+#ifdef _WIN32
+const std::string kTool = std::string(DRAV_BUILD_BIN_DIR) + "/dravlog.exe";
+#else
 const std::string kTool = std::string(DRAV_BUILD_BIN_DIR) + "/dravlog";
+#endif
 
 std::vector<std::string> ExampleLines()
 {
@@ -144,7 +151,8 @@ TEST_F(DravlogTest, CheckStatusFollowsTheWorstFile)
 
     r = Run({"check", "good.log", "missing.log", "broken.log"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("missing.log: 1 message\n  - Cannot open 'missing.log': No such file"),
+    EXPECT_NE(r.out.find("missing.log: 1 message\n  - Cannot open 'missing.log': " +
+                         SystemErrorText(MissingFileError())),
               std::string::npos)
         << r.out;
 }
@@ -234,7 +242,10 @@ TEST_F(DravlogTest, ReplacingTheFileReadNeedsForce)
 {
     const std::string clean = MakeLogFile(ExampleLines());
     const std::string damaged = MakeLogFile(ThreeDataSetsSecondBroken());
+#ifndef _WIN32
+    // Links need a privilege on Windows; another spelling stands in there.
     std::filesystem::create_symlink("in.log", dir.Path() / "link.log");
+#endif
     const struct
     {
         const char* command;
@@ -255,6 +266,10 @@ TEST_F(DravlogTest, ReplacingTheFileReadNeedsForce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " to " + c.out + (c.force ? " --force" : ""));
+#ifdef _WIN32
+        if (std::string(c.out) == "link.log")
+            continue;
+#endif
         WriteFile(dir.Path() / "in.log", c.input);
         std::vector<std::string> args{c.command};
         if (c.force)
@@ -322,9 +337,10 @@ TEST_F(DravlogTest, CommandLineMistakesShowTheUsage)
     EXPECT_NE(help.out.find("Usage: dravlog"), std::string::npos);
 }
 
+#ifndef _WIN32
 // A script's own output around the tool's, to a file it appends to or
 // truncates once: the tool writes on where the descriptor stands.
-TEST_F(DravlogTest, StandardOutputIsWrittenInOrder)
+TEST_F(DravlogTest, StandardOutputIsWrittenInOrderPosix)
 {
     WriteFile(dir.Path() / "in.log", MakeLogFile(ExampleLines()));
     ASSERT_EQ(Run({"save", "in.log", "plain.log"}).status, 0);
@@ -359,7 +375,7 @@ TEST_F(DravlogTest, StandardOutputIsWrittenInOrder)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "-"));
 }
 
-TEST(DravlogInstallation, MissingArchiveEndsWithTheInstallationMessages)
+TEST(DravlogInstallation, MissingArchiveEndsWithTheInstallationMessagesPosix)
 {
     // A copy of the tool in a folder without the resource archive beside it.
     TempDir dir;
@@ -376,5 +392,36 @@ TEST(DravlogInstallation, MissingArchiveEndsWithTheInstallationMessages)
                      "please check the installation.\n");
     EXPECT_EQ(r.out, "");
 }
+#endif
+
+#ifdef _WIN32
+// Names outside any code page reach the tool through the wide command line,
+// and another spelling of the file read (case, separators) is still that file.
+TEST_F(DravlogTest, NonAsciiNamesAndOtherSpellingsWindows)
+{
+    const std::string folder = "Pr\xc3\xbc"
+                               "fstand";
+    std::filesystem::create_directory(dir.Path() / std::filesystem::u8path(folder));
+    WriteFile(dir.Path() / std::filesystem::u8path(folder) / "in.log", MakeLogFile(ExampleLines()));
+    const std::string in = folder + "\\in.log";
+    const std::string out = folder + "\\out.dlog";
+    ToolResult r = Run({"save", in, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / std::filesystem::u8path(folder) / "out.dlog"));
+    r = Run({"check", out});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+
+    const std::string damaged = MakeLogFile(ThreeDataSetsSecondBroken());
+    for (const std::string& spelling :
+         {folder + "\\IN.LOG", folder + "/in.log", ".\\" + folder + "\\in.log"}) {
+        SCOPED_TRACE(spelling);
+        WriteFile(dir.Path() / std::filesystem::u8path(folder) / "in.log", damaged);
+        r = Run({"save", in, spelling});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("Give --force to replace it anyway."), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(dir.Path() / std::filesystem::u8path(folder) / "in.log"), damaged);
+    }
+}
+#endif
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/core/config_keys.h"
 #include "log_capture.h"
 #include "logfile/translate.h"
+#include "system_errors.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
@@ -141,13 +142,16 @@ TEST_F(DravlogExport, ExitStatusAndMessages)
 
     r = Run({"missing.log", "kept.csv"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("Cannot open 'missing.log': No such file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Cannot open 'missing.log': " + SystemErrorText(MissingFileError())),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(ReadFile(m_dir.Path() / "kept.csv"), "precious");
 
     r = Run({"in.log", "no/such/folder/out.csv"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "Cannot create 'no/such/folder/out.csv'. (error 2: No such file or directory)\n");
+    const int missing = MissingFolderError();
+    EXPECT_EQ(r.err, "Cannot create 'no/such/folder/out.csv'. (error " + std::to_string(missing) +
+                         ": " + SystemErrorText(missing) + ")\n");
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "no"));
 }
 

@@ -17,8 +17,12 @@
 #include <clocale>
 #include <csignal>
 #include <filesystem>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -123,7 +127,8 @@ void ExpectReportedFailure(const FailingTarget& target, const ChanSetList& list)
         << log.messages[0];
 }
 
-TEST_F(ExportFile, TargetsThatCannotBeWrittenAreReportedAndLeaveNothing)
+#ifndef _WIN32
+TEST_F(ExportFile, TargetsThatCannotBeWrittenAreReportedAndLeaveNothingPosix)
 {
     const ChanSetList list = List();
     const std::string missing = (m_dir.Path() / "no" / "such" / "out.csv").string();
@@ -153,7 +158,7 @@ TEST_F(ExportFile, TargetsThatCannotBeWrittenAreReportedAndLeaveNothing)
 
 // The file system refuses more bytes half-way through a large export: the
 // old file stays as it was and no temporary file is left beside it.
-TEST_F(ExportFile, FailingPartWayKeepsTheOldFile)
+TEST_F(ExportFile, FailingPartWayKeepsTheOldFilePosix)
 {
     std::vector<std::string> lines = TwoDataSetLines();
     lines.resize(17); // up to the heading line of the first data set
@@ -190,7 +195,7 @@ TEST_F(ExportFile, FailingPartWayKeepsTheOldFile)
 
 // Rows are stamped in local time; across the clock changes the stamps jump
 // and repeat exactly as the toolkit's own formatting of each row's time.
-TEST(ExportTimeStamps, FollowLocalTimeAcrossClockChanges)
+TEST(ExportTimeStamps, FollowLocalTimeAcrossClockChangesPosix)
 {
     if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin"))
         GTEST_SKIP() << "no time-zone data";
@@ -237,5 +242,25 @@ TEST(ExportTimeStamps, FollowLocalTimeAcrossClockChanges)
     zone.reset();
     tzset();
 }
+#endif
+
+#ifdef _WIN32
+// A folder whose name no code page of the system need hold ("Prüfstand").
+TEST_F(ExportFile, NonAsciiFolderWindows)
+{
+    const std::string folder = "Pr\xc3\xbc"
+                               "fstand";
+    m_dir.MakeDir(folder);
+    const wxString out = m_dir.File(folder + "/out.csv");
+    const ChanSetList list = List();
+    LogCapture log;
+    ASSERT_TRUE(ExportLogFile(out, list, ExportWriterOptions(",", 1, 1, 1)));
+    EXPECT_TRUE(log.messages.empty());
+    const std::string written =
+        ReadFile(m_dir.Path() / std::filesystem::u8path(folder) / "out.csv");
+    EXPECT_EQ(written.compare(0, 9, "#HEADER\r\n"), 0) << written.substr(0, 40);
+    EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"in.log", folder}));
+}
+#endif
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "export_fixture.h"
 
+#include "environment.h"
+
 #include "app/core/user_settings.h"
 #include "logfile/log_loader.h"
 #include "logfile/log_settings.h"
@@ -93,17 +95,17 @@ ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) 
     if (const char* old = std::getenv(name))
         m_old = old;
     if (value)
-        setenv(name, value->c_str(), 1);
+        SetEnvironment(name, value->c_str());
     else
-        unsetenv(name);
+        UnsetEnvironment(name);
 }
 
 ScopedEnv::~ScopedEnv()
 {
     if (m_old)
-        setenv(m_name.c_str(), m_old->c_str(), 1);
+        SetEnvironment(m_name.c_str(), m_old->c_str());
     else
-        unsetenv(m_name.c_str());
+        UnsetEnvironment(m_name.c_str());
 }
 
 ScopedTranslations::ScopedTranslations(std::map<wxString, wxString> program,

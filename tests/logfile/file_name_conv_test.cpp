@@ -43,6 +43,8 @@ TEST(FileNameConv, EveryShortNameAndEveryTrickySequenceRoundTrips)
     for (const std::string& bytes : tricky)
         ExpectRoundTrip(bytes);
     EXPECT_EQ(FileNameFromBytes("\xc3\xa4"), wxString::FromUTF8("\xc3\xa4"));
+    // Beyond 16 bits: a surrogate pair where wchar_t has 16 bits.
+    EXPECT_EQ(FileNameFromBytes("\xf0\x9f\x98\x80"), wxString::FromUTF8("\xf0\x9f\x98\x80"));
     EXPECT_NE(FileNameFromBytes("\xff"), FileNameFromBytes("\xc3\xbf"));
 }
 

@@ -1,6 +1,7 @@
 #include "logfile/log_loader.h"
 #include "logfile/log_reader.h"
 #include "logfile/log_settings.h"
+#include "system_errors.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -204,12 +205,12 @@ TEST(LoadLogFile, FailsSilentlyWhenTheFileDoesNotOpen)
     const Loaded missing = Load(dir.File("missing.log"));
     EXPECT_FALSE(missing.ok);
     EXPECT_TRUE(missing.errors.empty());
-    EXPECT_EQ(missing.openError, ENOENT);
+    EXPECT_EQ(missing.openError, MissingFileError());
 
     const Loaded folder = Load(wxString::FromUTF8(dir.Path().string()));
     EXPECT_FALSE(folder.ok);
     EXPECT_TRUE(folder.errors.empty());
-    EXPECT_EQ(folder.openError, EISDIR);
+    EXPECT_EQ(folder.openError, FolderNamedError());
 }
 
 TEST(LoadLogFile, RecognisesGzipByContent)

@@ -1,6 +1,7 @@
 #include "logfile/log_loader.h"
 #include "logfile/log_settings.h"
 #include "logfile/log_writer.h"
+#include "system_errors.h"
 #include "test_support.h"
 #include "unprivileged.h"
 
@@ -8,9 +9,11 @@
 
 #include <cmath>
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -191,7 +194,8 @@ TEST(SaveLogFile, CompressesByName)
     }
 }
 
-TEST(SaveLogFile, KeepsThePermissionsOfTheFileItReplaces)
+#ifndef _WIN32
+TEST(SaveLogFile, KeepsThePermissionsOfTheFileItReplacesPosix)
 {
     TempDir dir;
     const fs::path target = dir.Path() / "kept.log";
@@ -210,7 +214,7 @@ TEST(SaveLogFile, KeepsThePermissionsOfTheFileItReplaces)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST(SaveLogFile, WritesThroughASymbolicLink)
+TEST(SaveLogFile, WritesThroughASymbolicLinkPosix)
 {
     TempDir dir;
     WriteBytes(dir.Path() / "real.log", "old\n");
@@ -221,6 +225,7 @@ TEST(SaveLogFile, WritesThroughASymbolicLink)
     EXPECT_EQ(Reload(dir.File("link.log"))->size(), 1u);
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"link.log", "real.log"}));
 }
+#endif
 
 // What every failed save must leave behind: the old file as it was, no
 // temporary file, one error message naming the file, false.
@@ -255,6 +260,15 @@ TEST(SaveLogFile, FailureLeavesTheOldFileAlone)
         EXPECT_TRUE(saved.errors[0].StartsWith("Cannot write '" + name + "'"))
             << Utf8(saved.errors[0]);
     }
+}
+
+#ifndef _WIN32
+TEST(SaveLogFile, FileSizeLimitLeavesTheOldFileAlonePosix)
+{
+    TempDir dir;
+    const std::string oldContent = WithEnd(kExample);
+    WriteBytes(dir.Path() / "old.log", oldContent);
+    const wxString name = dir.File("old.log");
 
     // The file system refuses the bytes (file size limit) when they are flushed.
     {
@@ -281,6 +295,7 @@ TEST(SaveLogFile, FailureLeavesTheOldFileAlone)
             << "the system's reason is appended: " << Utf8(saved.errors[0]);
     }
 }
+#endif
 
 TEST(SaveLogFile, TargetsThatCannotBeWritten)
 {
@@ -293,7 +308,8 @@ TEST(SaveLogFile, TargetsThatCannotBeWritten)
         ASSERT_EQ(saved.errors.size(), 1u);
         EXPECT_TRUE(saved.errors[0].StartsWith("Cannot create '" + name + "'."))
             << Utf8(saved.errors[0]);
-        EXPECT_NE(saved.errors[0].Find("error 2"), wxNOT_FOUND) << Utf8(saved.errors[0]);
+        const std::string notFound = "error " + std::to_string(MissingFolderError());
+        EXPECT_NE(saved.errors[0].Find(notFound), wxNOT_FOUND) << Utf8(saved.errors[0]);
     }
     {
         fs::create_directory(dir.Path() / "folder.log");
@@ -305,7 +321,8 @@ TEST(SaveLogFile, TargetsThatCannotBeWritten)
     }
 }
 
-TEST(SaveLogFile, ReadOnlyFolder)
+#ifndef _WIN32
+TEST(SaveLogFile, ReadOnlyFolderPosix)
 {
     TempDir dir;
     const std::string oldContent = WithEnd(kExample);
@@ -318,7 +335,7 @@ TEST(SaveLogFile, ReadOnlyFolder)
         {dir.Path(), dir.Path() / "old.log"});
 }
 
-TEST(SaveLogFile, DeviceTargetIsWrittenDirectlyAndItsFailureReported)
+TEST(SaveLogFile, DeviceTargetIsWrittenDirectlyAndItsFailureReportedPosix)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
@@ -335,6 +352,7 @@ TEST(SaveLogFile, DeviceTargetIsWrittenDirectlyAndItsFailureReported)
     EXPECT_TRUE(null.errors.empty());
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
+#endif
 
 TEST(SaveLogFile, TextWithAZeroByteStillPassesItsEndLineCheck)
 {

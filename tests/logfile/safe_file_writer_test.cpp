@@ -95,7 +95,7 @@ mode_t ModeOf(const fs::path& path)
 
 } // namespace
 
-TEST(SaveTarget, KeepsTheOwnerGroupModeAndAttributesOfTheFileItReplaces)
+TEST(SaveTargetPosix, KeepsTheOwnerGroupModeAndAttributesOfTheFileItReplaces)
 {
     TempDir dir;
     const fs::path target = dir.Path() / "kept.log";
@@ -146,7 +146,7 @@ TEST(SaveTarget, KeepsTheOwnerGroupModeAndAttributesOfTheFileItReplaces)
 
 // Each case as an ordinary user, who is refused what cp is refused; the
 // super-user sets the files up.
-TEST(SaveTarget, RefusesWhatTheUserMayNotWrite)
+TEST(SaveTargetPosix, RefusesWhatTheUserMayNotWrite)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "setting up files of other users needs the super-user";
@@ -226,7 +226,7 @@ TEST(SaveTarget, RefusesWhatTheUserMayNotWrite)
 
 // A descriptor the caller opened may already hold the caller's own output;
 // it is written on where it stands and never replaced.
-TEST(SaveTarget, NamedDescriptorIsWrittenWhereItStands)
+TEST(SaveTargetPosix, NamedDescriptorIsWrittenWhereItStands)
 {
     const std::string log = SavedBytes();
     struct Case
@@ -267,7 +267,7 @@ TEST(SaveTarget, NamedDescriptorIsWrittenWhereItStands)
     EXPECT_NE(closed.errors[0].Find("(error 9:"), wxNOT_FOUND) << Utf8(closed.errors[0]);
 }
 
-TEST(SaveTarget, LinksThatNameNothingOrLoop)
+TEST(SaveTargetPosix, LinksThatNameNothingOrLoop)
 {
     TempDir dir;
     const fs::path& d = dir.Path();
@@ -307,7 +307,7 @@ TEST(SaveTarget, LinksThatNameNothingOrLoop)
                                                        "nowhere.log", "self.log", "sub"}));
 }
 
-TEST(SaveTarget, NamesUpToTheLongestTheFolderTakes)
+TEST(SaveTargetPosix, NamesUpToTheLongestTheFolderTakes)
 {
     TempDir dir;
     const std::string umlaut = "\xC3\xA4";
@@ -346,7 +346,7 @@ TEST(SaveTarget, NamesUpToTheLongestTheFolderTakes)
 
 // Ctrl-C, termination or a closed terminal in the middle of a save leaves
 // the old file and no hidden temporary file.
-TEST(SaveTarget, InterruptingSignalRemovesTheTemporaryFile)
+TEST(SaveTargetPosix, InterruptingSignalRemovesTheTemporaryFile)
 {
     struct Case
     {

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "environment.h"
+
 #include "logfile/errors.h"
 #include "logfile/log_parser.h"
 #include "logfile/log_reader.h"
@@ -31,8 +33,7 @@ class WxEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
+        PinTimeZoneToUtc();
         m_init = std::make_unique<wxInitializer>();
         ASSERT_TRUE(m_init->IsOk()) << "wxWidgets did not initialise";
     }
