@@ -5,6 +5,7 @@
 #include "comm/core/serial_port.h"
 #include "logfile/file_streams.h"
 #include "logfile/log_streams.h"
+#include "logfile/platform_file.h"
 #include "logfile/translate.h"
 
 #include <wx/log.h>
@@ -208,7 +209,7 @@ bool DownloadSession::KeepPartial(int* error)
             result = m_output->KeepPartialAs(name);
             if (result == 0)
                 m_partName = name;
-            if (result != EEXIST)
+            if (result != kFileExistsError)
                 break;
         }
     }
