@@ -1,0 +1,116 @@
+// Device changes on Windows: a hidden top-level window of our own receives
+// the device-change messages, both the broadcast that the set of devices
+// changed and the arrivals and removals of COM port interfaces it registers
+// for. The toolkit's event loops (also a modal dialog's) dispatch its
+// messages, so the handler runs on the user-interface thread.
+
+#include "comm/device_watch.h"
+
+// clang-format off
+#include <windows.h>
+#include <dbt.h>
+// clang-format on
+
+namespace {
+
+// The COM port device-interface class (as the port enumeration uses).
+const GUID kComPortInterface = {
+    0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30, 0x1F, 0x73}};
+
+const wchar_t kWindowClass[] = L"DravDataDeviceWatch";
+const UINT_PTR kSettleTimer = 1;
+// One plug-in brings several messages (the interface, the device nodes,
+// once per driver layer) within a moment; the list is refreshed once they
+// have settled.
+const UINT kSettleMs = 250;
+
+bool IsComPortInterface(LPARAM data)
+{
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+    if (!header || header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE)
+        return false;
+    const auto* iface = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(data);
+    return IsEqualGUID(iface->dbcc_classguid, kComPortInterface) != 0;
+}
+
+class WindowsWatch : public DeviceWatch
+{
+public:
+    explicit WindowsWatch(const std::function<void()>& onChange) : m_onChange(onChange)
+    {
+        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        WNDCLASSEXW windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &WindowsWatch::Procedure;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = kWindowClass;
+        // A second monitor finds the class registered already.
+        if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return;
+        // Top-level and never shown: a message-only window would miss the
+        // broadcast, which goes to top-level windows only.
+        m_window = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0,
+                                   nullptr, nullptr, instance, this);
+        if (!m_window)
+            return;
+        DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
+        filter.dbcc_size = sizeof filter;
+        filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+        filter.dbcc_classguid = kComPortInterface;
+        m_registration =
+            RegisterDeviceNotificationW(m_window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+    }
+
+    ~WindowsWatch() override
+    {
+        if (m_registration)
+            UnregisterDeviceNotification(m_registration);
+        if (m_window) {
+            KillTimer(m_window, kSettleTimer);
+            // No message may reach a half-destroyed watch.
+            SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+            DestroyWindow(m_window);
+        }
+    }
+
+    WindowsWatch(const WindowsWatch&) = delete;
+    WindowsWatch& operator=(const WindowsWatch&) = delete;
+
+    bool IsWatching() const override { return m_window != nullptr; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            SetWindowLongPtrW(window, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* watch = reinterpret_cast<WindowsWatch*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (watch && message == WM_DEVICECHANGE) {
+            if (wParam == DBT_DEVNODES_CHANGED ||
+                ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&
+                 IsComPortInterface(lParam)))
+                SetTimer(window, kSettleTimer, kSettleMs, nullptr); // restarts a running one
+            return TRUE;
+        }
+        if (watch && message == WM_TIMER && wParam == kSettleTimer) {
+            KillTimer(window, kSettleTimer);
+            if (watch->m_onChange)
+                watch->m_onChange();
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    const std::function<void()>& m_onChange;
+    HWND m_window = nullptr;
+    HDEVNOTIFY m_registration = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<DeviceWatch> StartDeviceWatch(const std::function<void()>& onChange)
+{
+    return std::make_unique<WindowsWatch>(onChange);
+}
