@@ -8,6 +8,7 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 #ifdef _WIN32

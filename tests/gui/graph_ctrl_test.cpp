@@ -8,6 +8,8 @@
 #include "views/plot_copy.h"
 #ifdef __WXMSW__
 #include "views/plot_copy_emf.h"
+
+#include <windows.h>
 #else
 #include "views/plot_copy_svg.h"
 #endif
@@ -443,7 +445,9 @@ TEST(GraphCopy, MetafileDrawnAndBitmapOnTheClipboard)
         DrawMetafilePicture(wxSize(500, 300), [&](wxDC& dc) { window.Graph()->DrawLayers(dc); });
     ASSERT_NE(picture, nullptr);
     ENHMETAHEADER header = {};
-    ASSERT_NE(GetEnhMetaFileHeader(picture->GetHENHMETAFILE(), sizeof header, &header), 0u);
+    ASSERT_NE(GetEnhMetaFileHeader(static_cast<HENHMETAFILE>(picture->GetHENHMETAFILE()),
+                                   sizeof header, &header),
+              0u);
     // Beyond the header and the end record: the series and axes are drawn,
     // inside the picture's size.
     EXPECT_GT(header.nRecords, 20u);
@@ -458,7 +462,8 @@ TEST(GraphCopy, MetafileDrawnAndBitmapOnTheClipboard)
         DrawMetafilePicture(wxSize(500, 300), [](wxDC&) {});
     ASSERT_NE(empty, nullptr);
     ENHMETAHEADER emptyHeader = {};
-    GetEnhMetaFileHeader(empty->GetHENHMETAFILE(), sizeof emptyHeader, &emptyHeader);
+    GetEnhMetaFileHeader(static_cast<HENHMETAFILE>(empty->GetHENHMETAFILE()), sizeof emptyHeader,
+                         &emptyHeader);
     EXPECT_LT(emptyHeader.nRecords, header.nRecords);
 
     // The metafile is offered too, but Wine's clipboard does not hand it
