@@ -3,9 +3,12 @@
 
 #include "comm/core/terminal_command.h"
 
-#include <wx/cmdline.h>
-
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <memory>
 
 wxString QuoteCommandWord(const wxString& text)
 {
@@ -30,7 +33,19 @@ wxString QuoteCommandWord(const wxString& text)
 
 wxArrayString SplitCommandLine(const wxString& commandLine)
 {
-    return wxCmdLineParser::ConvertStringToArgs(commandLine, wxCMD_LINE_SPLIT_DOS);
+    // The system's own splitter, the one the started program's runtime
+    // follows; given nothing it would name this program instead.
+    wxArrayString words;
+    if (commandLine.find_first_not_of(" \t") == wxString::npos)
+        return words;
+    int count = 0;
+    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> args(
+        CommandLineToArgvW(commandLine.wc_str(), &count), &LocalFree);
+    if (!args)
+        return words;
+    for (int i = 0; i < count; ++i)
+        words.push_back(args.get()[i]);
+    return words;
 }
 
 bool ProgramExists(const wxString& program)
