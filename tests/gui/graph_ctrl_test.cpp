@@ -4,7 +4,7 @@
 #include "app/core/config_keys.h"
 #include "app/core/user_settings.h"
 #include "graph_test_support.h"
-#include "temp_dir.h"
+#include "settings_sandbox.h"
 #include "views/plot_copy.h"
 #ifdef __WXMSW__
 #include "views/plot_copy_emf.h"
@@ -311,17 +311,7 @@ TEST(GraphPicture, GridLinesOnlyOnTheInnermostAxis)
 class GraphSettingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_tmp.MakeDir("config");
-        wxSetEnv("XDG_CONFIG_HOME", m_tmp.File("config"));
-    }
-    void TearDown() override
-    {
-        CloseUserSettings();
-        wxUnsetEnv("XDG_CONFIG_HOME");
-    }
-    TempDir m_tmp;
+    SettingsSandbox m_settings;
 };
 
 TEST_F(GraphSettingsTest, PrintFitsTheWholeGraphInsideTheMargins)
