@@ -8,10 +8,20 @@ set(CMAKE_C_COMPILER ${DRAV_MINGW_HOST}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${DRAV_MINGW_HOST}-g++-posix)
 set(CMAKE_RC_COMPILER ${DRAV_MINGW_HOST}-windres)
 
+# DRAV_WIN_PREFIX is the folder scripts/windows-deps.sh prints: wxWidgets,
+# its libraries and GoogleTest built for this target.
 set(CMAKE_FIND_ROOT_PATH /usr/${DRAV_MINGW_HOST})
+if(DRAV_WIN_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${DRAV_WIN_PREFIX}/gtest ${DRAV_WIN_PREFIX}/deps
+    ${DRAV_WIN_PREFIX}/wx)
+  set(wxWidgets_CONFIG_EXECUTABLE ${DRAV_WIN_PREFIX}/wx/bin/wx-config CACHE FILEPATH "")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The static zlib, not the DLL's import library beside it.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -5,9 +5,11 @@
 # libpng and expat it needs, and GoogleTest.
 #
 # The result lives outside the source tree, in a folder named after the
-# wxWidgets version and a hash of this script, so a machine builds it once:
+# source versions and the recipe below, so a machine builds it once:
 #   ${DRAV_WIN_CACHE:-/var/cache/dravdata-win}/<key>/{wx,deps,gtest}
 # wx-config bakes that path in, so it must not move. Prints the folder.
+#
+#   windows-deps.sh [--packages-only]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -16,8 +18,8 @@ SUDO=""
 
 packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-  libz-mingw-w64-dev wine wine64 nsis dpkg-dev cmake make xvfb xauth
-  googletest imagemagick
+  libz-mingw-w64-dev wine wine64 nsis dpkg-dev cmake make xvfb xauth x11-utils
+  googletest
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -29,6 +31,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >&2
 fi
+[ "${1:-}" = "--packages-only" ] && exit 0
 
 need_sources() {
   if ! apt-cache showsrc wxwidgets3.2 2>/dev/null | grep -q '^Version:'; then
@@ -53,8 +56,11 @@ expat_version="$(src_version expat)"
 gtest_version="$(src_version googletest)"
 
 cache_root="${DRAV_WIN_CACHE:-/var/cache/dravdata-win}"
-key="wx-${wx_version%%+*}-$(echo "$wx_version $png_version $expat_version $gtest_version" |
-  cat - "$0" | sha256sum | cut -c1-12)"
+# Raise the recipe number whenever a build step or option below changes, so
+# that machines build afresh instead of reusing the old result.
+recipe=1
+key="wx-${wx_version%%+*}-$(echo "$recipe $wx_version $png_version $expat_version $gtest_version" |
+  sha256sum | cut -c1-12)"
 prefix="$cache_root/$key"
 if [ -f "$prefix/complete" ]; then
   echo "$prefix"
