@@ -6,13 +6,7 @@
 #include "graph_test_support.h"
 #include "settings_sandbox.h"
 #include "views/plot_copy.h"
-#ifdef __WXMSW__
-#include "views/plot_copy_emf.h"
-
-#include <windows.h>
-#else
 #include "views/plot_copy_svg.h"
-#endif
 #include "views/plot_layer.h"
 #include "views/plot_scale.h"
 
@@ -426,43 +420,6 @@ TEST_F(GraphSettingsTest, PrintedHeadingSitsAboveTheGraphInsideTheMargins)
     EXPECT_LT(longTitle.maxX, right);
 }
 
-#ifdef __WXMSW__
-TEST(GraphCopy, MetafileDrawnAndBitmapOnTheClipboard)
-{
-    GraphWindow window(wxSize(500, 300));
-    window.Show(MakeSet({Ramp(40, 0, 2)}, 1.0, kStart));
-    const std::unique_ptr<wxEnhMetaFile> picture =
-        DrawMetafilePicture(wxSize(500, 300), [&](wxDC& dc) { window.Graph()->DrawLayers(dc); });
-    ASSERT_NE(picture, nullptr);
-    ENHMETAHEADER header = {};
-    ASSERT_NE(GetEnhMetaFileHeader(static_cast<HENHMETAFILE>(picture->GetHENHMETAFILE()),
-                                   sizeof header, &header),
-              0u);
-    // Beyond the header and the end record: the series and axes are drawn,
-    // inside the picture's size.
-    EXPECT_GT(header.nRecords, 20u);
-    EXPECT_LT(header.rclBounds.left, header.rclBounds.right);
-    EXPECT_LT(header.rclBounds.top, header.rclBounds.bottom);
-    EXPECT_GE(header.rclBounds.left, 0);
-    EXPECT_GE(header.rclBounds.top, 0);
-    EXPECT_LE(header.rclBounds.right, 500);
-    EXPECT_LE(header.rclBounds.bottom, 300);
-    // Nothing drawn, nothing but the frame of a picture.
-    const std::unique_ptr<wxEnhMetaFile> empty =
-        DrawMetafilePicture(wxSize(500, 300), [](wxDC&) {});
-    ASSERT_NE(empty, nullptr);
-    ENHMETAHEADER emptyHeader = {};
-    GetEnhMetaFileHeader(static_cast<HENHMETAFILE>(empty->GetHENHMETAFILE()), sizeof emptyHeader,
-                         &emptyHeader);
-    EXPECT_LT(emptyHeader.nRecords, header.nRecords);
-
-    // The metafile is offered too, but Wine's clipboard does not hand it
-    // back; the bitmap is checked below.
-    window.Graph()->PlotCopy();
-    PumpEvents();
-    ASSERT_TRUE(wxTheClipboard->Open());
-    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
-#else
 TEST(GraphCopy, BitmapAndSvgOnTheClipboard)
 {
     GraphWindow window(wxSize(500, 300));
@@ -477,7 +434,6 @@ TEST(GraphCopy, BitmapAndSvgOnTheClipboard)
     ASSERT_TRUE(wxTheClipboard->Open());
     EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
     EXPECT_TRUE(wxTheClipboard->IsSupported(wxDataFormat(kSvgMimeType)));
-#endif
     wxBitmapDataObject bitmap;
     EXPECT_TRUE(wxTheClipboard->GetData(bitmap));
     EXPECT_EQ(bitmap.GetBitmap().GetWidth(), window.Graph()->GetClientSize().x);
