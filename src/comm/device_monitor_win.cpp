@@ -6,6 +6,8 @@
 
 #include "comm/device_watch.h"
 
+#include <wx/timer.h>
+
 // clang-format off
 #include <windows.h>
 #include <dbt.h>
@@ -18,11 +20,10 @@ const GUID kComPortInterface = {
     0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30, 0x1F, 0x73}};
 
 const wchar_t kWindowClass[] = L"DravDataDeviceWatch";
-const UINT_PTR kSettleTimer = 1;
 // One plug-in brings several messages (the interface, the device nodes,
 // once per driver layer) within a moment; the list is refreshed once they
 // have settled.
-const UINT kSettleMs = 250;
+const int kSettleMs = 250;
 
 bool IsComPortInterface(LPARAM data)
 {
@@ -38,6 +39,10 @@ class WindowsWatch : public DeviceWatch
 public:
     explicit WindowsWatch(const std::function<void()>& onChange) : m_onChange(onChange)
     {
+        m_settle.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (m_onChange)
+                m_onChange();
+        });
         const HINSTANCE instance = GetModuleHandleW(nullptr);
         WNDCLASSEXW windowClass = {};
         windowClass.cbSize = sizeof windowClass;
@@ -65,8 +70,8 @@ public:
     {
         if (m_registration)
             UnregisterDeviceNotification(m_registration);
+        m_settle.Stop();
         if (m_window) {
-            KillTimer(m_window, kSettleTimer);
             // No message may reach a half-destroyed watch.
             SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
             DestroyWindow(m_window);
@@ -91,14 +96,8 @@ private:
             if (wParam == DBT_DEVNODES_CHANGED ||
                 ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&
                  IsComPortInterface(lParam)))
-                SetTimer(window, kSettleTimer, kSettleMs, nullptr); // restarts a running one
+                watch->m_settle.StartOnce(kSettleMs); // restarts a running one
             return TRUE;
-        }
-        if (watch && message == WM_TIMER && wParam == kSettleTimer) {
-            KillTimer(window, kSettleTimer);
-            if (watch->m_onChange)
-                watch->m_onChange();
-            return 0;
         }
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -106,6 +105,9 @@ private:
     const std::function<void()>& m_onChange;
     HWND m_window = nullptr;
     HDEVNOTIFY m_registration = nullptr;
+    // The toolkit's timer, so that every event loop of the toolkit (also
+    // its yielding) delivers the refresh.
+    wxTimer m_settle;
 };
 
 } // namespace

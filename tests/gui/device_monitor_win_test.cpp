@@ -41,13 +41,23 @@ void Broadcast(WPARAM event, LPARAM data = 0)
     EnumThreadWindows(GetCurrentThreadId(), &SendToWindow, reinterpret_cast<LPARAM>(&message));
 }
 
+// Everything waiting, as the program's event loops do; the toolkit's
+// yielding leaves timer messages in the queue under Wine.
+void DispatchWaiting()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    wxTheApp->ProcessPendingEvents();
+}
+
 bool PumpUntil(const std::function<bool()>& done)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        wxTheApp->Yield(true);
+        DispatchWaiting();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
     return true;
@@ -74,7 +84,7 @@ TEST(DeviceMonitor, DeviceChangeMessagesRefreshOncePerBurst)
     for (int i = 0; i < 3; ++i)
         Broadcast(DBT_DEVNODES_CHANGED);
     ASSERT_TRUE(PumpUntil([&] { return calls > 0; }));
-    wxTheApp->Yield(true);
+    DispatchWaiting();
     EXPECT_EQ(calls, 1) << "one refresh for the whole burst";
 
     // A removal alone is a change too.
