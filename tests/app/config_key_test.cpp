@@ -155,7 +155,7 @@ TEST_F(Settings, StoreIsTheRegistryBelowVendorAndApplication)
         {"Acme", "dravdata", "Acme\\dravdata"},
         // A backslash cannot reach another key of the user's registry.
         {"..\\..\\Microsoft", "dravdata", "_._.._Microsoft\\dravdata"},
-        {"", "", "DravData\\dravdata"},
+        {"", "dravdata", "DravData\\dravdata"},
     };
     for (const Case& c : cases) {
         CloseUserSettings();
