@@ -4,6 +4,7 @@
 // for. The toolkit's event loops (also a modal dialog's) dispatch its
 // messages, so the handler runs on the user-interface thread.
 
+#include "comm/core/com_port_class_win.h"
 #include "comm/device_watch.h"
 
 #include <wx/timer.h>
@@ -14,10 +15,6 @@
 // clang-format on
 
 namespace {
-
-// The COM port device-interface class (as the port enumeration uses).
-const GUID kComPortInterface = {
-    0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30, 0x1F, 0x73}};
 
 const wchar_t kWindowClass[] = L"DravDataDeviceWatch";
 // One plug-in brings several messages (the interface, the device nodes,

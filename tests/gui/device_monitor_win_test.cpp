@@ -13,13 +13,12 @@
 #include <dbt.h>
 // clang-format on
 
+#include "comm/core/com_port_class_win.h"
+
 #include <chrono>
 #include <functional>
 
 namespace {
-
-const GUID kComPortInterface = {
-    0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30, 0x1F, 0x73}};
 
 struct Message
 {

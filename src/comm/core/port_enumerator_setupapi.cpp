@@ -1,6 +1,7 @@
 // The system's serial ports on Windows: the present devices that expose the
 // COM port device interface, through SetupAPI.
 
+#include "comm/core/com_port_class_win.h"
 #include "comm/core/port_enumerator.h"
 
 // clang-format off
@@ -11,11 +12,6 @@
 #include <cwchar>
 
 namespace {
-
-// The COM port device-interface class; spelt out here rather than pulled in
-// with the driver kit's headers.
-const GUID kComPortInterface = {
-    0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30, 0x1F, 0x73}};
 
 struct DeviceListCloser
 {
