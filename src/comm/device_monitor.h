@@ -5,9 +5,12 @@
 #include <functional>
 #include <memory>
 
-/// Watches udev for tty devices being added or removed and calls `onChange`
+class DeviceWatch;
+
+/// Watches for serial devices being added or removed (udev's tty devices;
+/// on Windows the device-change messages of COM ports) and calls `onChange`
 /// on the user-interface thread, once per burst of such events. Without
-/// udev events (no udev daemon, e.g. in a container) it simply never calls.
+/// such events (no udev daemon, e.g. in a container) it simply never calls.
 class DeviceMonitor
 {
 public:
@@ -16,13 +19,12 @@ public:
     DeviceMonitor(const DeviceMonitor&) = delete;
     DeviceMonitor& operator=(const DeviceMonitor&) = delete;
 
-    /// Whether udev events are being received.
+    /// Whether the system's device events are being received.
     bool IsWatching() const;
     /// Calls the handler as an arrival or removal would (tests).
     void NotifyChange() const;
 
 private:
-    class Watch;
     std::function<void()> m_onChange;
-    std::unique_ptr<Watch> m_watch;
+    std::unique_ptr<DeviceWatch> m_watch;
 };

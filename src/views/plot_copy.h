@@ -1,22 +1,24 @@
 #pragma once
 
-// The clipboard side of copying the graph. Linux has no metafile format, so
-// the vector picture is an SVG document offered as "image/svg+xml" beside
-// the bitmap; both are drawn by the same layer code as the window.
+// The clipboard side of copying the graph: a bitmap and the system's vector
+// picture, both drawn by the same layer code as the window. Linux has no
+// metafile format, so its vector picture is an SVG document offered as
+// "image/svg+xml"; Windows takes an enhanced metafile.
 
 #include <wx/bitmap.h>
+#include <wx/dataobj.h>
 #include <wx/dc.h>
 
 #include <functional>
-#include <string>
+#include <memory>
 
-/// The MIME type under which the vector picture is offered.
-extern const char kSvgMimeType[];
+/// The vector picture of `size`, drawn by `draw` without a background, as
+/// the clipboard takes it; null when it could not be drawn. One source file
+/// per system defines it.
+std::unique_ptr<wxDataObjectSimple> DrawVectorPicture(const wxSize& size,
+                                                      const std::function<void(wxDC&)>& draw);
 
-/// Draws a picture of `size` into an SVG document and returns its text
-/// (empty when no temporary file could be written).
-std::string DrawSvgPicture(const wxSize& size, const std::function<void(wxDC&)>& draw);
-
-/// Offers the bitmap and, when not empty, the SVG document on the
-/// clipboard. A clipboard that cannot be opened is ignored.
-bool PutPictureOnClipboard(const wxBitmap& bitmap, const std::string& svg);
+/// Offers the bitmap and, when there is one, the vector picture on the
+/// clipboard as one composite. A clipboard that cannot be opened is ignored
+/// (false).
+bool PutPictureOnClipboard(const wxBitmap& bitmap, std::unique_ptr<wxDataObjectSimple> vector);

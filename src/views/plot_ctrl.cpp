@@ -633,8 +633,7 @@ void PlotCtrl::PlotCopy()
         dc.Clear();
         DrawLayers(dc);
     }
-    const std::string svg = DrawSvgPicture(client, [this](wxDC& dc) { DrawLayers(dc); });
-    PutPictureOnClipboard(bitmap, svg);
+    PutPictureOnClipboard(bitmap, DrawVectorPicture(client, [this](wxDC& dc) { DrawLayers(dc); }));
 }
 
 void PlotCtrl::PrintTo(wxDC& dc, bool colour, const PageHeading& heading)

@@ -2,7 +2,7 @@
 #include "app/core/install_settings.h"
 #include "app/core/user_settings.h"
 #include "logfile/log_settings.h"
-#include "temp_dir.h"
+#include "settings_sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,21 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
+#ifdef _WIN32
+#include <wx/msw/regconf.h>
+#include <wx/msw/registry.h>
+#endif
 
 #include <string>
 
 namespace {
 
-// Every test gets its own configuration folder and installation settings.
+// Every test gets its own settings store and installation settings.
 class Settings : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        wxSetEnv("XDG_CONFIG_HOME", wxString(m_tmp.Path().string()));
         SetVendorName("Acme");
         SetInstallSettings(nullptr);
         if (wxAppConsole* app = wxAppConsole::GetInstance())
@@ -32,7 +35,6 @@ protected:
     {
         CloseUserSettings();
         SetInstallSettings(nullptr);
-        wxUnsetEnv("XDG_CONFIG_HOME");
     }
 
     static void Install(const std::string& ini)
@@ -40,7 +42,7 @@ protected:
         SetInstallSettings(ParseInstallSettings(ini.data(), ini.size()));
     }
 
-    TempDir m_tmp;
+    SettingsSandbox m_sandbox;
 };
 
 TEST_F(Settings, ThreeLayers)
@@ -81,8 +83,14 @@ TEST_F(Settings, ValuesSurviveTheStoreAndKeepTheirTypes)
     cfg::margin_left.Write(-3);
     CloseUserSettings();
 
+#ifdef _WIN32
+    // The registry, below the vendor's and then the application's key.
+    const wxRegKey key(wxRegKey::HKCU, "Software\\" + m_sandbox.Place() + "\\Acme\\dravdata");
+    EXPECT_TRUE(key.HasValue("rtscts")) << key.GetName();
+#else
     const wxString path = UserSettingsPath("Acme", "dravdata");
     EXPECT_TRUE(wxFileName::FileExists(path)) << path;
+#endif
     EXPECT_EQ(cfg::perspective.Read(), "layout|with=odd\\chars;");
     EXPECT_TRUE(cfg::rtscts.Read());
     EXPECT_EQ(cfg::margin_left.Read(), -3);
@@ -102,9 +110,10 @@ TEST_F(Settings, VendorsKeepSeparateStores)
     EXPECT_EQ(cfg::bps.Read(), 115200);
 }
 
+#ifndef _WIN32
 TEST_F(Settings, StorePathStaysInsideTheConfigurationFolder)
 {
-    const wxString root(m_tmp.Path().string());
+    const wxString root = m_sandbox.Place();
     struct Case
     {
         const char* vendor;
@@ -120,5 +129,48 @@ TEST_F(Settings, StorePathStaysInsideTheConfigurationFolder)
     for (const Case& c : cases)
         EXPECT_EQ(UserSettingsPath(c.vendor, c.app), root + c.expected) << c.vendor;
 }
+
+TEST_F(Settings, StorePathFollowsXdgWhenNotRedirected)
+{
+    RedirectUserSettings(wxString());
+    wxString saved;
+    const bool had = wxGetEnv("XDG_CONFIG_HOME", &saved);
+    wxSetEnv("XDG_CONFIG_HOME", m_sandbox.Place() + "/xdg");
+    EXPECT_EQ(UserSettingsPath("Acme", "dravdata"), m_sandbox.Place() + "/xdg/Acme/dravdata.conf");
+    if (had)
+        wxSetEnv("XDG_CONFIG_HOME", saved);
+    else
+        wxUnsetEnv("XDG_CONFIG_HOME");
+    RedirectUserSettings(m_sandbox.Place());
+}
+#else
+TEST_F(Settings, StoreIsTheRegistryBelowVendorAndApplication)
+{
+    struct Case
+    {
+        const char* vendor;
+        const char* app;
+        const char* key; ///< below the sandbox's key
+    } const cases[] = {
+        {"Acme", "dravdata", "Acme\\dravdata"},
+        // A backslash cannot reach another key of the user's registry.
+        {"..\\..\\Microsoft", "dravdata", "_._.._Microsoft\\dravdata"},
+        {"", "dravdata", "DravData\\dravdata"},
+    };
+    for (const Case& c : cases) {
+        CloseUserSettings();
+        SetVendorName(c.vendor);
+        if (wxAppConsole* app = wxAppConsole::GetInstance())
+            app->SetAppName(c.app);
+        ASSERT_NE(dynamic_cast<wxRegConfig*>(UserSettings()), nullptr);
+        cfg::bps.Write(4800);
+        FlushUserSettings();
+        const wxRegKey key(wxRegKey::HKCU, "Software\\" + m_sandbox.Place() + "\\" + c.key);
+        EXPECT_TRUE(key.HasValue("bps")) << c.key;
+    }
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->SetAppName("dravdata");
+}
+#endif
 
 } // namespace

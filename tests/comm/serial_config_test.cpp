@@ -9,13 +9,13 @@
 #include "app/core/install_settings.h"
 #include "app/core/user_settings.h"
 #include "logfile/log_settings.h"
-#include "temp_dir.h"
+#include "settings_sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/fileconf.h>
-#include <wx/utils.h>
+#include <wx/log.h>
 
 #include <algorithm>
 #include <ostream>
@@ -67,8 +67,6 @@ class SettingsScope
 public:
     SettingsScope()
     {
-        wxSetEnv("XDG_CONFIG_HOME", m_dir.MakeDir("config"));
-        CloseUserSettings();
         SetVendorName("DravData");
         if (wxAppConsole* app = wxAppConsole::GetInstance())
             app->SetAppName("dravdata");
@@ -78,13 +76,12 @@ public:
     {
         CloseUserSettings();
         SetInstallSettings(nullptr);
-        wxUnsetEnv("XDG_CONFIG_HOME");
     }
     SettingsScope(const SettingsScope&) = delete;
     SettingsScope& operator=(const SettingsScope&) = delete;
 
 private:
-    TempDir m_dir;
+    SettingsSandbox m_sandbox;
 };
 
 void Remember(const PortInfo& info)
@@ -183,6 +180,70 @@ TEST_F(SerialConfigTest, NothingStoredProposesOnlyAUsbAdapter)
         }
         EXPECT_EQ(config.PortList().size(), c.devices.size());
     }
+}
+
+TEST(DeviceNamespacePortName, OnlyComPortsAboveNineArePrefixed)
+{
+    struct Case
+    {
+        const char* port;
+        const char* opened;
+    } const cases[] = {
+        {"COM9", "COM9"},
+        {"COM10", "\\\\.\\COM10"},
+        {"com12", "\\\\.\\com12"}, // the letters in any case
+        {"COM010", "\\\\.\\COM010"},
+        {"COM09", "COM09"}, // leading zeros do not make it bigger
+        {"COM0", "COM0"},
+        {"COM", "COM"},
+        {"COM10A", "COM10A"}, // not a number as a whole
+        {"COM 10", "COM 10"},
+        {"COM+10", "COM+10"},
+        {"LPT10", "LPT10"},
+        {"/dev/ttyS10", "/dev/ttyS10"},
+        {"COM99999999999999999999", "\\\\.\\COM99999999999999999999"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeviceNamespacePortName(c.port), c.opened) << c.port;
+}
+
+TEST(IsUsbDeviceId, UsbHubAndAdapterBusDrivers)
+{
+    EXPECT_TRUE(IsUsbDeviceId("USB\\VID_10C4&PID_EA60\\0001"));
+    EXPECT_TRUE(IsUsbDeviceId("usb\\vid_067b&pid_2303&rev_0300"));
+    EXPECT_TRUE(IsUsbDeviceId("FTDIBUS\\VID_0403+PID_6001+A1B2C3A\\0000"));
+    EXPECT_FALSE(IsUsbDeviceId("ACPI\\PNP0501\\1"));
+    EXPECT_FALSE(IsUsbDeviceId("USBSTOR\\DISK"));
+    EXPECT_FALSE(IsUsbDeviceId(""));
+}
+
+TEST_F(SerialConfigTest, ComPortsAreListedByNumberAndShownWithoutPrefix)
+{
+    // As Windows reports them: numbers above 9 opened in the device namespace.
+    const auto com = [](const char* name, const char* inst) {
+        DiscoveredDevice d = Device(DeviceNamespacePortName(name), "USB Serial Port", inst,
+                                    {"FTDIBUS\\COMPORT&VID_0403&PID_6001"});
+        d.usb = true;
+        return d;
+    };
+    m_system->devices = {com("COM10", "FTDIBUS\\A"), com("COM3", "FTDIBUS\\B"),
+                         com("COM2", "FTDIBUS\\C")};
+    SerialConfig config(m_system);
+    const wxArrayString list = config.PortList();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], "USB Serial Port (COM2)");
+    EXPECT_EQ(list[1], "USB Serial Port (COM3)");
+    EXPECT_EQ(list[2], "USB Serial Port (COM10)");
+    EXPECT_EQ(config.LoadSelection(), "USB Serial Port (COM2)");
+
+    config.SelectByDisplayName("USB Serial Port (COM10)");
+    EXPECT_EQ(config.Port(), "\\\\.\\COM10") << "opened in the device namespace";
+    config.SaveSelection();
+    EXPECT_EQ(Stored().port, "\\\\.\\COM10");
+
+    // Typed, the same name is used exactly as typed.
+    config.SelectByDisplayName("COM12");
+    EXPECT_EQ(config.Port(), "COM12");
 }
 
 TEST_F(SerialConfigTest, PortListInNaturalOrder)
@@ -382,10 +443,34 @@ TEST(SystemPortEnumerator, ReplacedAndRestored)
     SetSystemPortEnumerator(nullptr);
     EXPECT_EQ(SystemPortEnumerator(), system);
 
-    // Whatever this machine has, each device it reports is complete enough
-    // to be listed, and named by its device node.
-    for (const DiscoveredDevice& device : system->Enumerate()) {
+    // Whatever this machine has (Wine has no COM port devices at all), the
+    // enumeration reports no error, and each device it reports is complete
+    // enough to be listed, named as the system opens it.
+    std::vector<DiscoveredDevice> devices;
+    {
+        struct ErrorCount : wxLog
+        {
+            int errors = 0;
+            void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
+            {
+                errors += level <= wxLOG_Warning;
+            }
+        };
+        auto* counter = new ErrorCount;
+        wxLog* const previous = wxLog::SetActiveTarget(counter);
+        devices = system->Enumerate();
+        wxLog::SetActiveTarget(previous);
+        EXPECT_EQ(counter->errors, 0);
+        delete counter;
+    }
+    for (const DiscoveredDevice& device : devices) {
+#ifdef _WIN32
+        EXPECT_TRUE(device.port.Upper().StartsWith("COM") ||
+                    device.port.Upper().StartsWith("\\\\.\\COM"))
+            << device.port;
+#else
         EXPECT_TRUE(device.port.StartsWith("/dev/")) << device.port;
+#endif
         EXPECT_FALSE(device.devdesc.empty()) << device.port;
         EXPECT_FALSE(device.devinst.empty()) << device.port;
         ASSERT_FALSE(device.hardwareIds.empty()) << device.port;

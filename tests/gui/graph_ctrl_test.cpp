@@ -4,8 +4,9 @@
 #include "app/core/config_keys.h"
 #include "app/core/user_settings.h"
 #include "graph_test_support.h"
-#include "temp_dir.h"
+#include "settings_sandbox.h"
 #include "views/plot_copy.h"
+#include "views/plot_copy_svg.h"
 #include "views/plot_layer.h"
 #include "views/plot_scale.h"
 
@@ -304,17 +305,7 @@ TEST(GraphPicture, GridLinesOnlyOnTheInnermostAxis)
 class GraphSettingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_tmp.MakeDir("config");
-        wxSetEnv("XDG_CONFIG_HOME", m_tmp.File("config"));
-    }
-    void TearDown() override
-    {
-        CloseUserSettings();
-        wxUnsetEnv("XDG_CONFIG_HOME");
-    }
-    TempDir m_tmp;
+    SettingsSandbox m_settings;
 };
 
 TEST_F(GraphSettingsTest, PrintFitsTheWholeGraphInsideTheMargins)

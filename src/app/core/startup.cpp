@@ -7,17 +7,6 @@
 #include <wx/fileconf.h>
 #include <wx/translation.h>
 
-#include <cstdlib>
-#include <ctime>
-
-void PinLocalTimeZone()
-{
-    if (!std::getenv("TZ")) {
-        setenv("TZ", ":/etc/localtime", 0);
-        tzset();
-    }
-}
-
 void BeginInstallation(const wxString& exePath, const wxString& archiveBase, StartupInfo& out)
 {
     out = StartupInfo();

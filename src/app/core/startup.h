@@ -20,6 +20,7 @@ struct StartupInfo
 /// system default. The C library then reads the zone once instead of
 /// checking the zone file on every local-time conversion, which loading
 /// and showing dates does thousands of times. The zone itself is unchanged.
+/// Windows has no zone file to pin: there it does nothing.
 void PinLocalTimeZone();
 
 /// Steps 1 and 2: works out the installation folders from the executable's

@@ -1,38 +1,25 @@
 #include "app/core/user_settings.h"
 
+#include "app/core/user_store.h"
 #include "logfile/log_settings.h"
 
 #include <wx/app.h>
-#include <wx/debug.h>
-#include <wx/fileconf.h>
-#include <wx/filename.h>
-#include <wx/utils.h>
+#include <wx/config.h>
 
 #include <memory>
 
 namespace {
 
-wxString SafeFolderName(wxString name, const wxString& fallback)
+std::unique_ptr<wxConfigBase>& Store()
 {
-    name.Replace("/", "_");
-    name.Replace(wxString(wxFileName::GetPathSeparator()), "_");
-    while (name.StartsWith("."))
-        name[0] = '_';
-    return name.empty() ? fallback : name;
-}
-
-wxString ConfigHome()
-{
-    wxString dir;
-    if (wxGetEnv("XDG_CONFIG_HOME", &dir) && wxFileName(dir).IsAbsolute())
-        return dir;
-    return wxFileName::GetHomeDir() + "/.config";
-}
-
-std::unique_ptr<wxFileConfig>& Store()
-{
-    static std::unique_ptr<wxFileConfig> store;
+    static std::unique_ptr<wxConfigBase> store;
     return store;
+}
+
+wxString& Redirect()
+{
+    static wxString redirect;
+    return redirect;
 }
 
 wxString CurrentAppName()
@@ -43,30 +30,33 @@ wxString CurrentAppName()
 
 } // namespace
 
-wxString UserSettingsPath(const wxString& vendor, const wxString& appName)
+wxString SafeStoreName(wxString name, const wxString& fallback)
 {
-    const wxString app = SafeFolderName(appName, "dravdata");
-    return ConfigHome() + "/" + SafeFolderName(vendor, "DravData") + "/" + app + ".conf";
+    for (const char separator : {'/', '\\'})
+        name.Replace(wxString(separator), "_");
+    while (name.StartsWith("."))
+        name[0] = '_';
+    return name.empty() ? fallback : name;
+}
+
+void RedirectUserSettings(const wxString& place)
+{
+    CloseUserSettings();
+    Redirect() = place;
+}
+
+const wxString& UserSettingsRedirect()
+{
+    return Redirect();
 }
 
 wxConfigBase* UserSettings()
 {
     auto& store = Store();
     if (!store) {
-        const wxString path = UserSettingsPath(VendorName(), CurrentAppName());
-        const wxFileName file(path);
-        if (!file.DirExists())
-            wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL);
-        {
-            // The file is the user's to edit: a line the toolkit's parser
-            // trips over (a value without a name) is no program error and
-            // must not bring up an assertion message. It is reported as a
-            // warning where it can be, and written back unchanged.
-            const wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
-            store = std::make_unique<wxFileConfig>(wxString(), wxString(), path, wxString(),
-                                                   wxCONFIG_USE_LOCAL_FILE);
-            wxSetAssertHandler(previous);
-        }
+        store = OpenUserStore(VendorName(), CurrentAppName(), Redirect());
+        // Values are the user's text: "%PATH%" or "$HOME" in a terminal
+        // command or a folder stays as written.
         store->SetExpandEnvVars(false);
         // The document manager's file history reads and writes through the
         // toolkit's global object.

@@ -15,10 +15,24 @@ public:
     virtual std::vector<DiscoveredDevice> Enumerate() = 0;
 };
 
-/// The system's enumeration (udev); an enumeration that cannot start yields
-/// an empty list.
+/// The system's enumeration (udev, or SetupAPI on Windows); an enumeration
+/// that cannot start yields an empty list.
 std::shared_ptr<PortEnumerator> SystemPortEnumerator();
 
 /// Replaces what SystemPortEnumerator() returns (tests); null restores the
 /// system's own.
 void SetSystemPortEnumerator(std::shared_ptr<PortEnumerator> enumerator);
+
+/// A new enumerator of this system's kind; one source file per system
+/// defines it.
+std::shared_ptr<PortEnumerator> MakeSystemPortEnumerator();
+
+/// The name Windows opens a port by: COM ports numbered above 9 exist only
+/// in the device namespace, so "COM10" becomes "\\.\COM10"; every other name
+/// is returned as it is.
+wxString DeviceNamespacePortName(const wxString& portName);
+
+/// Whether a Windows device instance or hardware identifier names a device
+/// on the USB bus: the USB hub's own ("USB\VID_...") or that of a USB
+/// adapter's vendor bus driver ("FTDIBUS\...").
+bool IsUsbDeviceId(const wxString& id);

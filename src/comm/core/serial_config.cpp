@@ -9,11 +9,14 @@ bool IsDigit(wxUniChar c)
     return c >= '0' && c <= '9';
 }
 
-// The port as the user reads it: device nodes without their folder.
+// The port as the user reads it: device nodes without their folder, COM
+// ports without the device-namespace prefix.
 wxString ShortPortName(const wxString& port)
 {
     wxString rest;
-    return port.StartsWith("/dev/", &rest) && !rest.empty() ? rest : port;
+    if ((port.StartsWith("/dev/", &rest) || port.StartsWith("\\\\.\\", &rest)) && !rest.empty())
+        return rest;
+    return port;
 }
 
 // ttyUSB (USB-to-serial converters) and ttyACM (modem-class USB devices)

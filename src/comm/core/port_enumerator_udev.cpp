@@ -162,23 +162,9 @@ public:
     }
 };
 
-std::shared_ptr<PortEnumerator>& Override()
-{
-    static std::shared_ptr<PortEnumerator> enumerator;
-    return enumerator;
-}
-
 } // namespace
 
-std::shared_ptr<PortEnumerator> SystemPortEnumerator()
+std::shared_ptr<PortEnumerator> MakeSystemPortEnumerator()
 {
-    if (Override())
-        return Override();
-    static const std::shared_ptr<PortEnumerator> system = std::make_shared<UdevPortEnumerator>();
-    return system;
-}
-
-void SetSystemPortEnumerator(std::shared_ptr<PortEnumerator> enumerator)
-{
-    Override() = std::move(enumerator);
+    return std::make_shared<UdevPortEnumerator>();
 }
