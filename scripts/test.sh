@@ -24,7 +24,7 @@ echo "== fuzzing: a fixed number of runs of each fuzz target, from a fixed seed"
 cmake -S "$here" -B "$here/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDRAV_FUZZ=ON >/dev/null
 cmake --build "$here/build-fuzz" -j"$jobs" --target drav_fuzz_load drav_fuzz_roundtrip drav_fuzz_download
-# About 4, 7 and 1 minutes on an idle two-core machine; the count, not the time, is
+# About 3, 7 and 1 minutes on a two-core machine shared with other work; the count, not the time, is
 # fixed, so every machine gives the same verdict for the same commit.
 status=0
 for target in load=30000 roundtrip=50000 download=1000000; do

@@ -74,17 +74,25 @@ void ApplyCommonLine(LogReader& reader, CommonRec& common, const ParamEntry& ent
 // Gives the columns room for the rows the rest of the input is likely to hold,
 // judged from the first rows, so a large table is not copied as it grows.
 // Room that was not needed is handed back when the table is complete.
+//
+// A wide table is judged after fewer rows: each of its columns would
+// otherwise grow from one row through every power of two, and a few empty
+// rows under a heading of thousands of columns spent most of their load on
+// those small blocks.
 class TableReservation
 {
 public:
     TableReservation(LogReader& reader, MeasurementData& table) : m_reader(reader), m_table(table)
     {
         m_startRemaining = reader.RemainingHint();
+        const size_t columns = std::max<size_t>(table.columns.size(), 1);
+        m_sampleRows = uint32_t(std::clamp<size_t>(kSampleCells / columns, 1, kSampleRows));
+        m_slackRows = std::min<size_t>(kSlackRows, kSlackCells / columns);
     }
 
     void Row(uint32_t rows)
     {
-        if (rows != kSampleRows || m_startRemaining == 0 || m_table.columns.empty())
+        if (rows != m_sampleRows || m_startRemaining == 0 || m_table.columns.empty())
             return;
         const uint64_t remaining = m_reader.RemainingHint();
         if (remaining == 0 || remaining >= m_startRemaining)
@@ -92,9 +100,13 @@ public:
         const uint64_t used = m_startRemaining - remaining;
         // Rows still to come at the sampled length, with a little slack;
         // never more rows than bytes left.
-        uint64_t expected = remaining * kSampleRows / used;
-        expected += expected / 32 + 64;
+        uint64_t expected = remaining * rows / used;
+        expected += expected / 32 + std::min<uint64_t>(64, m_slackRows);
         expected = std::min<uint64_t>(expected, remaining);
+        // Nor more cells than the rest can give: a written cell takes at
+        // least a byte, and empty cells padding short rows are bounded.
+        expected = std::min<uint64_t>(expected, (2 * remaining + m_reader.PaddingLeft()) /
+                                                    m_table.columns.size());
         expected = std::min<uint64_t>(expected, UINT32_MAX);
         try {
             for (DataColumn& column : m_table.columns) {
@@ -109,7 +121,7 @@ public:
     void Finish(uint32_t rows)
     {
         for (DataColumn& column : m_table.columns) {
-            if (column.values.capacity() <= 2 * size_t(rows) + 4096)
+            if (column.values.capacity() <= 2 * size_t(rows) + m_slackRows)
                 continue;
             try {
                 std::vector<double> tight;
@@ -125,8 +137,16 @@ public:
 
 private:
     static constexpr uint32_t kSampleRows = 1024;
+    static constexpr size_t kSampleCells = 16384;
+    // Unused room a table may keep: a few pages per column, but less per
+    // column when there are many, so a file of many small wide tables does
+    // not keep room for rows it never had.
+    static constexpr size_t kSlackRows = 4096;
+    static constexpr size_t kSlackCells = 65536;
     LogReader& m_reader;
     MeasurementData& m_table;
+    uint32_t m_sampleRows = kSampleRows;
+    size_t m_slackRows = kSlackRows;
     uint64_t m_startRemaining = 0;
 };
 
@@ -347,12 +367,17 @@ size_t ReadHeadings(LogReader& reader, MeasurementData& table,
     }
 
     reader.NextLine();
+    // Room for every column up front: a column is copied, not moved, when
+    // the vector grows (its strings have no move that cannot throw), and a
+    // heading of thousands of columns spent much of its load on those copies.
+    table.columns.reserve(std::min(reader.FieldsLeft(), kMaxDataColumns));
     size_t nonTotal = 0;
     const MarkTablePtr& marks = reader.Marks();
     while (reader.HasMoreFields()) {
         reader.NextField();
         reader.Check(table.columns.size() < kMaxDataColumns, wxTRANSLATE("too many columns"));
-        DataColumn column;
+        // Made in place: a data set whose heading fails is dropped whole.
+        DataColumn& column = table.columns.emplace_back();
         column.marks = MarkColumn(marks);
         wxString channel, quantity, unit;
         SplitHeading(reader.Field(), channel, quantity, unit);
@@ -371,7 +396,6 @@ size_t ReadHeadings(LogReader& reader, MeasurementData& table,
             column.channel = channels.back();
         if (UpperAscii(quantity) != wxS("TOT"))
             ++nonTotal;
-        table.columns.push_back(std::move(column));
     }
     return nonTotal;
 }

@@ -14,6 +14,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -101,6 +102,14 @@ public:
     uint64_t RemainingHint() const;
     /// Whether the line has another field.
     bool HasMoreFields() const { return m_tokPos < m_line.size() || m_lastDelim; }
+    /// How many fields the rest of the line holds.
+    size_t FieldsLeft() const
+    {
+        if (!HasMoreFields())
+            return 0;
+        const std::string_view rest = m_line.substr(m_tokPos);
+        return 1 + size_t(std::count(rest.begin(), rest.end(), ','));
+    }
 
     /// The current field as raw bytes (stripped), and decoded.
     std::string_view FieldBytes() const { return m_field; }
@@ -188,6 +197,13 @@ public:
     /// Counts `cells` of padding for the data set being read; fails the line
     /// when the padding of the kept data sets and this one passes the bound.
     void CountPadding(size_t cells);
+    /// Empty cells the load may still add were no more bytes read.
+    uint64_t PaddingLeft() const
+    {
+        const uint64_t used = m_keptPadding + m_setPadding;
+        const uint64_t allowed = kPaddingAllowance + m_bytesRead;
+        return used < allowed ? allowed - used : 0;
+    }
     /// Starts counting the padding of a new data set, the previous one's
     /// forgotten unless it was kept.
     void BeginDataSetPadding() { m_setPadding = 0; }

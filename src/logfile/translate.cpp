@@ -6,9 +6,7 @@ namespace {
 
 TranslateFn& Translator()
 {
-    static TranslateFn fn = [](const wxString& text, const wxString& domain) {
-        return wxGetTranslation(text, domain);
-    };
+    static TranslateFn fn = &CatalogTranslation;
     return fn;
 }
 
@@ -25,6 +23,14 @@ wxString& LogDomainRef()
 }
 
 } // namespace
+
+wxString CatalogTranslation(const wxString& text, const wxString& domain)
+{
+    const wxTranslations* translations = wxTranslations::Get();
+    const wxString* translated =
+        translations ? translations->GetTranslatedString(text, domain) : nullptr;
+    return translated ? *translated : text;
+}
 
 void SetTranslator(TranslateFn fn)
 {

@@ -13,6 +13,11 @@ using TranslateFn = std::function<wxString(const wxString& text, const wxString&
 /// Replaces the lookup (the default asks the toolkit's catalogues).
 void SetTranslator(TranslateFn fn);
 
+/// The catalogues' translation of the text, or the text itself. The toolkit's
+/// own lookup keeps a copy of every text it has no translation for, for as
+/// long as the program runs; texts read from files are countless.
+wxString CatalogTranslation(const wxString& text, const wxString& domain);
+
 /// Domain of the program's own texts, and of the texts read from log files.
 void SetCatalogDomains(const wxString& program, const wxString& logTexts);
 const wxString& ProgramDomain();

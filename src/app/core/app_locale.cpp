@@ -22,5 +22,5 @@ void Locale::Start(const wxString& base)
 
 wxString Locale::Translate(const wxString& text, const wxString& domain)
 {
-    return ProgramExpander().Expand(wxGetTranslation(text, domain));
+    return ProgramExpander().Expand(CatalogTranslation(text, domain));
 }
