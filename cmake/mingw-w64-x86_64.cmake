@@ -17,6 +17,8 @@ if(DRAV_WIN_PREFIX)
   list(APPEND CMAKE_FIND_ROOT_PATH ${drav_win_prefix}/gtest ${drav_win_prefix}/deps
     ${drav_win_prefix}/wx)
   set(wxWidgets_CONFIG_EXECUTABLE ${DRAV_WIN_PREFIX}/wx/bin/wx-config CACHE FILEPATH "")
+  # wx-config names libpng and expat without their folder.
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-L${drav_win_prefix}/deps/lib")
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -35,7 +35,12 @@ void PlotListCtrl::BindMainWindow()
 {
     if (m_mainBound || !GetHandle())
         return;
-    // The list's rows live in an inner window, which gets the clicks.
+#ifdef __WXMSW__
+    // The system's own list control gets the clicks on its rows itself.
+    wxWindow* rows = this;
+#else
+    // The toolkit's generic list keeps its rows in an inner window, which
+    // gets the clicks.
     wxWindow* rows = nullptr;
     for (wxWindow* child : GetChildren())
         if (reinterpret_cast<const void*>(m_mainWin) == static_cast<const void*>(child))
@@ -44,6 +49,7 @@ void PlotListCtrl::BindMainWindow()
         rows = GetChildren().back();
     if (!rows)
         return;
+#endif
     rows->Bind(wxEVT_LEFT_DOWN, &PlotListCtrl::OnMainLeftDown, this);
     m_mainBound = true;
 }
