@@ -4,6 +4,9 @@
 // properties dialogs only show texts, in whatever control the resource
 // chose for them.
 
+// The text-entry header of the Windows port uses the key event without
+// declaring it.
+#include <wx/event.h>
 #include <wx/textentry.h>
 #include <wx/window.h>
 #include <wx/xrc/xmlres.h>
