@@ -18,3 +18,4 @@ cmake -S "$here" -B "$here/$dir" -DCMAKE_BUILD_TYPE=Release \
   -DDRAV_WIN_PREFIX="$prefix" "$@" >/dev/null
 cmake --build "$here/$dir" -j"$(nproc)"
 cmake --build "$here/$dir" --target installer
+echo "== Windows build done in ${SECONDS} s"

@@ -102,8 +102,13 @@ TEST_F(DravlogTest, DumpTextsReadBackExactly)
     lines[9] = "FLUID, " + fluid + ", " + unit;
     lines[20] = mark + ",";
     ASSERT_EQ(lines[19], "12.5, 100.2") << "the example's lines moved";
+#ifdef _WIN32
+    // Windows names hold neither quotes nor backslashes.
+    const std::string file = "Site '7' \u00df.log";
+#else
     const std::string file = "Site \"7\" \u00df\\.log";
-    WriteFile(dir.Path() / file, MakeLogFile(lines));
+#endif
+    WriteFile(dir.Path() / std::filesystem::u8path(file), MakeLogFile(lines));
 
     const ToolResult r = Run({"dump", file});
     ASSERT_EQ(r.status, 0) << r.out << r.err;

@@ -12,6 +12,7 @@
 #include "tool_runner.h"
 #include "unprivileged.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -83,6 +84,8 @@ TEST_F(ExportFile, TranslatedTextsTakeTheLogTextCatalogue)
     ExpectExport("translated-texts.csv", Export(ExportWriterOptions(",", 1, 0, 0)));
 }
 
+// The German locale is made with localedef, which the Windows build has not.
+#ifndef _WIN32
 TEST_F(ExportFile, GermanLocaleQuotesDecimalCommas)
 {
     if (!HaveGermanLocale())
@@ -95,6 +98,7 @@ TEST_F(ExportFile, GermanLocaleQuotesDecimalCommas)
     std::setlocale(LC_ALL, previous.c_str());
     ExpectExport("german-locale.csv", text);
 }
+#endif
 
 TEST_F(ExportFile, CompressedByName)
 {
@@ -259,7 +263,9 @@ TEST_F(ExportFile, NonAsciiFolderWindows)
     const std::string written =
         ReadFile(m_dir.Path() / std::filesystem::u8path(folder) / "out.csv");
     EXPECT_EQ(written.compare(0, 9, "#HEADER\r\n"), 0) << written.substr(0, 40);
-    EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"in.log", folder}));
+    std::vector<std::string> entries = m_dir.Entries();
+    std::sort(entries.begin(), entries.end()); // the system lists them in its own order
+    EXPECT_EQ(entries, (std::vector<std::string>{folder, "in.log"}));
 }
 #endif
 

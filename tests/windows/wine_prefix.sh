@@ -17,15 +17,20 @@ case "$action" in
     timeout 60 wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
+    # The prefix's services outlive this script; they get a log file of
+    # their own instead of the caller's output, which would stay open.
+    log="$WINEPREFIX/start.log"
+    wineserver -p </dev/null >>"$log" 2>&1
     # No Mono or Gecko: the programs need neither, and their installers
     # would ask.
-    WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 wineboot --init
-    timeout 120 wineserver -w
-    # Its output must not hold the caller's pipes open.
-    wineserver -p </dev/null >/dev/null 2>&1
-    if [ -n "${3:-}" ]; then
-      timeout 120 wine "$3" "DravData Test Printer"
+    status=0
+    WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 wineboot --init </dev/null >>"$log" 2>&1 ||
+      status=$?
+    if [ $status -eq 0 ] && [ -n "${3:-}" ]; then
+      timeout 120 wine "$3" "DravData Test Printer" </dev/null >>"$log" 2>&1 || status=$?
     fi
+    cat "$log"
+    [ $status -eq 0 ] || { echo "preparing the Wine prefix failed ($status)" >&2; exit 1; }
     echo "Wine prefix ready: $WINEPREFIX"
     ;;
   stop)
