@@ -16,20 +16,8 @@ export WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 title="$(basename "$sample") - DravData"
 key='HKCU\Software\DravData\DravData'
 
-fail() {
-  echo "FAILED: $*" >&2
-  timeout 30 wine taskkill /f /im dravdata.exe >/dev/null 2>&1
-  exit 1
-}
-# wait_for SECONDS COMMAND...: until the command succeeds or time is up.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.5
-  done
-}
+source "$(dirname "$0")/checks.sh"
+on_failure() { timeout 30 wine taskkill /f /im dravdata.exe >/dev/null 2>&1; }
 has_window() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; }
 running() { kill -0 "$pid" 2>/dev/null; }
 

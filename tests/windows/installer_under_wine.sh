@@ -18,18 +18,7 @@ export WINEDEBUG=-all
 trap 'bash "$here/wine_prefix.sh" stop "$WINEPREFIX" >/dev/null; rm -rf "$WINEPREFIX"' EXIT
 bash "$here/wine_prefix.sh" start "$WINEPREFIX" >/dev/null || exit 1
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.5
-  done
-}
+source "$here/checks.sh"
 reg_value() { timeout 30 wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v v="$2" '$1 == v { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'; }
 has_key() { timeout 30 wine reg query "$1" >/dev/null 2>&1; }
 
