@@ -18,7 +18,7 @@ win_log="$(mktemp)"
 setsid nice -n 10 bash "$here/scripts/build-windows.sh" build-win -DDRAV_LINUX_BIN="$here/build/bin" \
   >"$win_log" 2>&1 &
 win_build=$!
-trap 'kill -- -$win_build 2>/dev/null; rm -f "$win_log"' EXIT
+trap 'kill -- -$win_build 2>/dev/null || true; rm -f "$win_log"' EXIT
 
 step "build"
 bash "$here/scripts/build.sh" build
