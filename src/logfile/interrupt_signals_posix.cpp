@@ -1,5 +1,7 @@
 #include "logfile/interrupt_signals.h"
 
+#include "logfile/temp_file_slots.h"
+
 #include <atomic>
 #include <climits>
 #include <csignal>
@@ -12,26 +14,11 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The handler may run between any two instructions of a writer, so the
-// paths live in storage allocated before, and a slot is marked ready only
-// once its path is complete.
-constexpr int kSlots = 8;
-enum SlotState : int
-{
-    kFree,
-    kFilling,
-    kReady
-};
-char g_paths[kSlots][PATH_MAX];
-std::atomic<int> g_state[kSlots];
-
-static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots");
+TempFileSlots<char, PATH_MAX> g_temps;
 
 extern "C" void RemoveTempFilesAndEnd(int sig)
 {
-    for (int i = 0; i < kSlots; ++i)
-        if (g_state[i].load() == kReady)
-            ::unlink(g_paths[i]);
+    g_temps.RemoveAll([](const char* path) { ::unlink(path); });
     std::signal(sig, SIG_DFL);
     std::raise(sig); // delivered as the handler returns
 }
@@ -67,21 +54,10 @@ RemoveTempFilesOnInterrupt::RemoveTempFilesOnInterrupt() : m_signals(RemoveTempF
 
 int NoteTempFile(const std::string& path)
 {
-    if (path.size() >= PATH_MAX)
-        return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        int expected = kFree;
-        if (!g_state[i].compare_exchange_strong(expected, kFilling))
-            continue;
-        std::memcpy(g_paths[i], path.c_str(), path.size() + 1);
-        g_state[i].store(kReady);
-        return i;
-    }
-    return -1;
+    return g_temps.Note(path);
 }
 
 void ForgetTempFile(int slot)
 {
-    if (slot >= 0 && slot < kSlots)
-        g_state[slot].store(kFree);
+    g_temps.Forget(slot);
 }

@@ -1,6 +1,7 @@
 #include "logfile/interrupt_signals.h"
 
 #include "logfile/file_name_conv.h"
+#include "logfile/temp_file_slots.h"
 
 #include <atomic>
 #include <csignal>
@@ -39,29 +40,16 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
     }
 }
 
-// The handler thread may run while a writer notes a file, so a slot is
-// marked ready only once its path is complete. Paths are kept in the form
-// the system's calls take, made while noting, so that removing them
-// converts nothing.
-constexpr int kSlots = 8;
-constexpr size_t kMaxPath = 4096;
-enum SlotState : int
-{
-    kFree,
-    kFilling,
-    kReady
-};
-wchar_t g_paths[kSlots][kMaxPath];
-std::atomic<int> g_state[kSlots];
+// Paths are kept in the form the system's calls take, made while noting,
+// so that removing them converts nothing.
+TempFileSlots<wchar_t, 4096> g_temps;
 
 // What the default handler does, after the temporary files are gone. A file
 // still open goes when the process has closed it: the writer opened it
 // letting others delete it.
 void RemoveTempFilesAndEnd(int)
 {
-    for (int i = 0; i < kSlots; ++i)
-        if (g_state[i].load() == kReady)
-            ::DeleteFileW(g_paths[i]);
+    g_temps.RemoveAll([](const wchar_t* path) { ::DeleteFileW(path); });
     ::ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
@@ -93,21 +81,10 @@ RemoveTempFilesOnInterrupt::RemoveTempFilesOnInterrupt() : m_signals(RemoveTempF
 int NoteTempFile(const std::string& path)
 {
     const std::wstring wide = FileNameWide(path);
-    if (wide.empty() || wide.size() >= kMaxPath)
-        return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        int expected = kFree;
-        if (!g_state[i].compare_exchange_strong(expected, kFilling))
-            continue;
-        std::memcpy(g_paths[i], wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
-        g_state[i].store(kReady);
-        return i;
-    }
-    return -1;
+    return wide.empty() ? -1 : g_temps.Note(wide);
 }
 
 void ForgetTempFile(int slot)
 {
-    if (slot >= 0 && slot < kSlots)
-        g_state[slot].store(kFree);
+    g_temps.Forget(slot);
 }
