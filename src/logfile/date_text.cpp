@@ -3,6 +3,7 @@
 #include "logfile/ascii_text.h"
 #include "logfile/local_time.h"
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 
@@ -167,6 +168,27 @@ void SetDateTextClock(DateTextClock clock)
     g_clock = clock;
 }
 
+bool InCalendarRange(int64_t ms)
+{
+    // The day number before the Julian epoch (4714 BC) trips an assertion
+    // on every system; the upper end keeps four times the Julian day number
+    // inside 32 bits, as the date conversion needs on Windows.
+    constexpr int64_t kEarliest = -200'000'000'000'000; // about 4300 BC
+    constexpr int64_t kLatest = 30'000'000'000'000'000; // about year 952,600
+    return ms >= kEarliest && ms <= kLatest;
+}
+
+wxDateTime ShiftedTime(const wxDateTime& start, int64_t ms)
+{
+    if (!start.IsValid())
+        return wxDateTime();
+    const int64_t from = start.GetValue().GetValue();
+    if (!InCalendarRange(from) || (ms > 0 && from > INT64_MAX - ms) ||
+        (ms < 0 && from < INT64_MIN - ms) || !InCalendarRange(from + ms))
+        return wxDateTime();
+    return wxDateTime(wxLongLong(from + ms));
+}
+
 bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime& dt)
 {
     DateFields fields;
@@ -175,14 +197,15 @@ bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime
 
 wxString FormatDateTime(const wxDateTime& dt, const wxString& pattern)
 {
-    if (!dt.IsValid())
+    if (!dt.IsValid() || !InCalendarRange(dt.GetValue().GetValue()))
         return wxString();
     return dt.Format(pattern);
 }
 
 wxString FormatLogDateTime(const wxDateTime& dt, const wxString& pattern)
 {
-    if (!dt.IsValid() || pattern.Find("%y") == wxNOT_FOUND)
+    if (!dt.IsValid() || !InCalendarRange(dt.GetValue().GetValue()) ||
+        pattern.Find("%y") == wxNOT_FOUND)
         return FormatDateTime(dt, pattern);
     const int year = dt.GetYear();
     if (year >= 1931 && year <= 2030)

@@ -10,13 +10,25 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <ctime>
 
 /// Fills `dt` from the beginning of `text`; false (and `dt` unchanged) when it does not match.
 bool ParseDateTimeText(const wxString& text, const wxString& pattern, wxDateTime& dt);
 
+/// Whether `ms` (milliseconds since 1970 UTC) lies in the span of days whose
+/// calendar the toolkit computes alike on every system: from about 4300 BC
+/// to about year 950,000. Past it a 32-bit `long` overflows on Windows, and
+/// the 64-bit computation gives wrong dates too; a time computed from an
+/// absurd interval is better unknown than shown as a made-up date.
+bool InCalendarRange(int64_t ms);
+
+/// `start` moved by `ms` milliseconds; invalid when `start` is, or when the
+/// result leaves the calendar range.
+wxDateTime ShiftedTime(const wxDateTime& start, int64_t ms);
+
 /// Local-time formatting with a strftime-style pattern (the toolkit's rules, "%l" for
-/// milliseconds).
+/// milliseconds); empty for an invalid date-time or one outside the calendar range.
 wxString FormatDateTime(const wxDateTime& dt, const wxString& pattern);
 
 /// FormatDateTime() for a log file, which must read back as the same date: a

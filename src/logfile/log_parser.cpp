@@ -525,8 +525,7 @@ bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& comm
     if (rows == 0)
         table.stop = table.start;
     else
-        table.stop = table.start + wxTimeSpan::Milliseconds(
-                                       CutToInt64(double(rows - 1) * interval * 1000.0 + 0.5));
+        table.stop = ShiftedTime(table.start, RowOffsetMs(interval, rows - 1));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "logfile/records.h"
 
+#include "logfile/date_text.h"
 #include "logfile/number_text.h"
 #include "logfile/text_codec.h"
 #include "logfile/translate.h"
@@ -208,7 +209,5 @@ bool RowsFitSpan(uint32_t rows, int64_t seconds, double interval, double* named)
 
 wxDateTime RowTime(const MeasurementData& data, uint32_t row)
 {
-    if (!data.start.IsValid())
-        return wxDateTime();
-    return data.start + wxTimeSpan::Milliseconds(RowOffsetMs(data.interval, row));
+    return ShiftedTime(data.start, RowOffsetMs(data.interval, row));
 }

@@ -1,5 +1,6 @@
 #include "views/grid_table.h"
 
+#include "logfile/date_text.h"
 #include "logfile/translate.h"
 
 #include <algorithm>
@@ -83,9 +84,8 @@ wxString GridTable::TimeText(int row) const
 {
     if (row < 0 || !m_record->start.IsValid())
         return wxString();
-    const wxDateTime time =
-        m_record->start + wxTimeSpan::Milliseconds(RowOffsetMs(m_record->interval, uint32_t(row)));
-    return time.Format(m_timeFormat, wxDateTime::Local);
+    return FormatDateTime(
+        ShiftedTime(m_record->start, RowOffsetMs(m_record->interval, uint32_t(row))), m_timeFormat);
 }
 
 bool GridTable::IsEmptyCell(int row, int col)

@@ -1,5 +1,6 @@
 #include "views/plot_layer.h"
 
+#include "logfile/date_text.h"
 #include "views/plot_ctrl.h"
 #include "views/plot_scale.h"
 
@@ -330,11 +331,11 @@ wxString PlotLayer::PointText(size_t sample) const
     const DataColumn& column = Column();
     if (sample >= column.values.size())
         return wxString();
-    const wxLongLong offset(int64_t(std::floor(double(sample) * m_intervalMs)));
-    const wxDateTime when = m_data->start + wxTimeSpan::Milliseconds(offset);
-    wxString text = when.Format("%x %H:%M:%S");
-    if (m_data->interval != std::floor(m_data->interval))
-        text << wxNumberFormatter::GetDecimalSeparator() << when.Format("%l");
+    const wxDateTime when =
+        ShiftedTime(m_data->start, CutToInt64(std::floor(double(sample) * m_intervalMs)));
+    wxString text = FormatDateTime(when, "%x %H:%M:%S");
+    if (when.IsValid() && m_data->interval != std::floor(m_data->interval))
+        text << wxNumberFormatter::GetDecimalSeparator() << FormatDateTime(when, "%l");
     text << "  " << wxString::Format("%g", column.values[sample]) << " "
          << column.unit.Display(true, true);
     return text;

@@ -1,5 +1,6 @@
 #include "views/time_scale.h"
 
+#include "logfile/date_text.h"
 #include "views/plot_ctrl.h"
 
 #include <wx/datetime.h>
@@ -52,6 +53,8 @@ double TimeScale::AlignPeriod(double g)
 
 wxString TimeScale::TickLabel(int64_t ms)
 {
+    if (!InCalendarRange(ms))
+        return wxString();
     const wxDateTime when{wxLongLong(ms)};
     if (ms % int64_t(kDay) == 0)
         return when.Format("%x");

@@ -1,3 +1,4 @@
+#include "logfile/date_text.h"
 #include "logfile/log_loader.h"
 #include "logfile/log_settings.h"
 #include "logfile/log_writer.h"
@@ -532,6 +533,11 @@ TEST(SaveLogFile, NewRevisionFirstKeepsWhatAnOldOneHolds)
 
 namespace {
 
+wxString Iso(const wxDateTime& t)
+{
+    return t.IsValid() ? FormatDateTime(t, "%Y-%m-%dT%H:%M:%S") : wxString("unknown");
+}
+
 // What a reload must give back of each data set, in the terms a save keeps.
 std::string Summary(const ChanSetList& list)
 {
@@ -544,9 +550,9 @@ std::string Summary(const ChanSetList& list)
         previous = set.data.get();
         const MeasurementData& d = *set.data;
         out += Utf8(wxString::Format("%s header %s start %s stop %s rows %u columns %zu%s\n",
-                                     set.header->tagNo, set.header->dateTime.FormatISOCombined(),
-                                     d.start.FormatISOCombined(), d.stop.FormatISOCombined(),
-                                     d.rows, d.columns.size(), d.noStopLine ? " no STOP" : ""));
+                                     set.header->tagNo, Iso(set.header->dateTime), Iso(d.start),
+                                     Iso(d.stop), d.rows, d.columns.size(),
+                                     d.noStopLine ? " no STOP" : ""));
     }
     return out;
 }

@@ -1,3 +1,4 @@
+#include "logfile/date_text.h"
 #include "logfile/records.h"
 #include "test_support.h"
 
@@ -203,6 +204,42 @@ TEST(RowTime, IsStartPlusRowTimesIntervalRoundedHalfUp)
     }
     data.start = wxDateTime();
     EXPECT_FALSE(RowTime(data, 1).IsValid());
+}
+
+// An absurd interval puts a row far past any calendar: its time is unknown
+// (no made-up date, no toolkit assertion), while the near ones stay exact.
+TEST(RowTime, IsUnknownPastTheCalendarRange)
+{
+    MeasurementData data;
+    data.start = wxDateTime(5, wxDateTime::Mar, 2009, 14, 20, 0);
+    const struct
+    {
+        double interval;
+        uint32_t row;
+        bool known;
+        int year; // when known
+    } cases[] = {
+        {1e300, 1, false, 0},
+        {-1e300, 1, false, 0},
+        {std::nan(""), 1, true, 2009}, // no interval: every row at the start
+        {3.15e10, 1000, false, 0},     // about year 1,000,000
+        {3.15e8, 1000, true, 11991},   // five digits: shown, though a log file cannot hold it
+        {-3.15576e7, 6000, true, -3991},
+    };
+    for (const auto& c : cases) {
+        data.interval = c.interval;
+        const wxDateTime t = RowTime(data, c.row);
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval << " row " << c.row);
+        ASSERT_EQ(t.IsValid(), c.known);
+        EXPECT_EQ(FormatDateTime(t, "%Y").empty(), !c.known);
+        if (c.known) {
+            EXPECT_EQ(t.GetYear(), c.year);
+        }
+    }
+    EXPECT_FALSE(ShiftedTime(data.start, INT64_MAX).IsValid());
+    EXPECT_FALSE(ShiftedTime(data.start, INT64_MIN).IsValid());
+    EXPECT_EQ(ShiftedTime(data.start, 1000), data.start + wxTimeSpan::Second());
+    EXPECT_TRUE(FormatDateTime(wxDateTime(wxLongLong(INT64_C(4000000000000000000))), "%Y").empty());
 }
 
 } // namespace
