@@ -20,21 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Saved
-{
-    bool ok = false;
-    std::vector<wxString> errors;
-};
-
-Saved Save(const wxString& name, const ChanSetList& list)
-{
-    Saved out;
-    LogCapture capture;
-    out.ok = SaveLogFile(name, list);
-    out.errors = capture.Errors();
-    return out;
-}
-
 ChanSetListPtr Reload(const wxString& name)
 {
     LogCapture capture;

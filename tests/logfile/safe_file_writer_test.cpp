@@ -25,19 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Saved
-{
-    bool ok = false;
-    std::vector<wxString> errors;
-};
-
 Saved Save(const wxString& name)
 {
-    Saved out;
-    LogCapture capture;
-    out.ok = SaveLogFile(name, ListOf(kExample));
-    out.errors = capture.Errors();
-    return out;
+    return Save(name, ListOf(kExample));
 }
 
 std::string SavedBytes()

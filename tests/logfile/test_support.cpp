@@ -5,6 +5,7 @@
 #include "logfile/errors.h"
 #include "logfile/log_parser.h"
 #include "logfile/log_reader.h"
+#include "logfile/log_writer.h"
 #include "logfile/translate.h"
 
 #include <gtest/gtest.h>
@@ -253,4 +254,13 @@ ScopedLogTexts::~ScopedLogTexts()
     SetTranslator([](const wxString& text, const wxString& domain) {
         return wxString(wxGetTranslation(text, domain));
     });
+}
+
+Saved Save(const wxString& name, const ChanSetList& list)
+{
+    Saved out;
+    LogCapture capture;
+    out.ok = SaveLogFile(name, list);
+    out.errors = capture.Errors();
+    return out;
 }

@@ -151,6 +151,14 @@ private:
 };
 
 std::string ReadBytes(const std::filesystem::path& path);
+
+/// A save and the errors it logged.
+struct Saved
+{
+    bool ok = false;
+    std::vector<wxString> errors;
+};
+Saved Save(const wxString& name, const ChanSetList& list);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
 /// One gzip member holding `plain`.

@@ -15,21 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Saved
-{
-    bool ok = false;
-    std::vector<wxString> errors;
-};
-
-Saved Save(const wxString& name, const ChanSetList& list)
-{
-    Saved out;
-    LogCapture capture;
-    out.ok = SaveLogFile(name, list);
-    out.errors = capture.Errors();
-    return out;
-}
-
 DWORD Attributes(const fs::path& path)
 {
     return ::GetFileAttributesW(path.c_str());
