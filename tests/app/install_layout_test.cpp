@@ -7,41 +7,55 @@
 
 namespace {
 
+// An absolute POSIX-spelt path as this system spells it: "/opt/x" is
+// "C:\\opt\\x" on Windows.
+wxString Sys(const char* posix)
+{
+#ifdef _WIN32
+    wxString path = wxString("C:") + posix;
+    path.Replace("/", "\\");
+    return path;
+#else
+    return posix;
+#endif
+}
+
 TEST(InstallLayout, DerivesFoldersFromExecutable)
 {
-    const InstallLayout l = ComputeInstallLayout("/opt/drav/bin/dravdata");
-    EXPECT_EQ(l.exe, "/opt/drav/bin/dravdata");
+    const InstallLayout l = ComputeInstallLayout(Sys("/opt/drav/bin/dravdata"));
+    EXPECT_EQ(l.exe, Sys("/opt/drav/bin/dravdata"));
     EXPECT_EQ(l.base, "dravdata");
-    EXPECT_EQ(l.bin, "/opt/drav/bin");
-    EXPECT_EQ(l.root, "/opt/drav");
-    EXPECT_EQ(l.share, "/opt/drav/share");
-    EXPECT_EQ(l.catalogPrefixBin, "/opt/drav/bin/locale");
-    EXPECT_EQ(l.catalogPrefixShare, "/opt/drav/share/locale");
-    const DirList expected = {"/opt/drav/bin", "/opt/drav/bin/locale", "/opt/drav/share/dravdata",
-                              "/opt/drav/share", "/opt/drav/share/locale"};
+    EXPECT_EQ(l.bin, Sys("/opt/drav/bin"));
+    EXPECT_EQ(l.root, Sys("/opt/drav"));
+    EXPECT_EQ(l.share, Sys("/opt/drav/share"));
+    EXPECT_EQ(l.catalogPrefixBin, Sys("/opt/drav/bin/locale"));
+    EXPECT_EQ(l.catalogPrefixShare, Sys("/opt/drav/share/locale"));
+    const DirList expected = {Sys("/opt/drav/bin"), Sys("/opt/drav/bin/locale"),
+                              Sys("/opt/drav/share/dravdata"), Sys("/opt/drav/share"),
+                              Sys("/opt/drav/share/locale")};
     EXPECT_EQ(l.candidates, expected);
 }
 
 TEST(InstallLayout, BaseDropsTheExtension)
 {
     // The program is named after its file, whatever it was renamed to.
-    EXPECT_EQ(ComputeInstallLayout("/x/bin/oemlogger.exe").base, "oemlogger");
+    EXPECT_EQ(ComputeInstallLayout(Sys("/x/bin/oemlogger.exe")).base, "oemlogger");
 }
 
 TEST(InstallLayout, OverriddenBaseNamesTheShareFolder)
 {
     // dravlog finds the installation of dravdata (build/share/dravdata/dravdata.xrs).
-    const InstallLayout l = ComputeInstallLayout("/x/bin/dravlog", "dravdata");
+    const InstallLayout l = ComputeInstallLayout(Sys("/x/bin/dravlog"), "dravdata");
     EXPECT_EQ(l.base, "dravdata");
-    EXPECT_EQ(l.exe, "/x/bin/dravlog");
-    EXPECT_EQ(l.candidates[2], "/x/share/dravdata");
+    EXPECT_EQ(l.exe, Sys("/x/bin/dravlog"));
+    EXPECT_EQ(l.candidates[2], Sys("/x/share/dravdata"));
 }
 
 TEST(InstallLayout, RelativeAndDottedPathsAreMadeAbsolute)
 {
-    const InstallLayout l = ComputeInstallLayout("/x/y/../bin/./prog");
-    EXPECT_EQ(l.bin, "/x/bin");
-    EXPECT_EQ(l.root, "/x");
+    const InstallLayout l = ComputeInstallLayout(Sys("/x/y/../bin/./prog"));
+    EXPECT_EQ(l.bin, Sys("/x/bin"));
+    EXPECT_EQ(l.root, Sys("/x"));
     EXPECT_TRUE(wxIsAbsolutePath(ComputeInstallLayout("bin/prog").exe));
 }
 

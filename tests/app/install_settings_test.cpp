@@ -229,7 +229,9 @@ TEST(BuiltArchive, PassesTheCheck)
         StartupInfo info;
         ASSERT_TRUE(InitInstallation(wxString(DRAV_BUILD_BIN_DIR) + exe, "dravdata", info));
         EXPECT_TRUE(log.messages.empty());
-        EXPECT_TRUE(info.archive.path.EndsWith("share/dravdata/dravdata.xrs"));
+        wxString archive = info.archive.path;
+        archive.Replace("\\", "/"); // as Windows separates the folders
+        EXPECT_TRUE(archive.EndsWith("share/dravdata/dravdata.xrs")) << archive;
         EXPECT_EQ(info.archive.settingsEntry, "dravdata.ini");
         EXPECT_EQ(info.archive.splashEntry, "splash.png");
         EXPECT_EQ(VendorName(), "DravData");

@@ -51,8 +51,9 @@ wxString TempDir::File(const std::string& relative) const
 {
     const std::filesystem::path path = m_path / std::filesystem::u8path(relative);
 #ifdef _WIN32
-    // The system's names are UTF-16, as wxString holds them.
-    return wxString(path.native());
+    // The system's names are UTF-16, as wxString holds them; the folders of
+    // `relative` are separated as the system separates them.
+    return wxString(std::filesystem::path(path).make_preferred().native());
 #else
     return wxString::FromUTF8(path.string());
 #endif

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/translation.h>
 
 #include <clocale>
@@ -23,7 +25,11 @@
 
 namespace {
 
+#ifdef _WIN32
+const std::string kTool = std::string(DRAV_BUILD_BIN_DIR) + "/dravlog.exe";
+#else
 const std::string kTool = std::string(DRAV_BUILD_BIN_DIR) + "/dravlog";
+#endif
 
 /// This process in German as the tool runs in it: the C library's locale
 /// and the German catalogues the build made, until destroyed.
@@ -68,6 +74,12 @@ protected:
     /// What the program's own export writes with these options.
     std::string InProcess(const LogWriterOptions& options)
     {
+#ifdef _WIN32
+        // The tool takes the user's language, which no variable set here
+        // changes on Windows; its dates follow it, and so do these.
+        wxLogNull quiet;
+        wxLocale userLanguage(wxLANGUAGE_DEFAULT, wxLOCALE_DONT_LOAD_DEFAULT);
+#endif
         LogCapture log;
         EXPECT_TRUE(
             ExportLogFile(m_dir.File("reference.txt"), LoadList(m_dir.File("in.log")), options));
@@ -88,7 +100,7 @@ TEST_F(DravlogExport, TakesTheDialectTheProgramStored)
     cfg::export_dateformat.Write(0);
     cfg::export_language.Write(1);
     m_settings.Flush();
-    ASSERT_TRUE(std::filesystem::exists(m_settings.ConfigHome() + "/DravData/dravdata.conf"));
+    ASSERT_TRUE(m_settings.Stored());
 
     const ToolResult r = Run({"in.log", "out.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -224,6 +236,10 @@ TEST_F(DravlogExport, UnusableSeparatorsAreRefused)
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "direct.csv"));
 }
 
+#ifndef _WIN32
+// The German locale here is glibc's (made by the build when the system has
+// none); the Windows C library takes the user's notation from the system.
+
 // What a German user gets with the default dialect and the comma separator:
 // numbers with decimal commas, which the comma separator forces into quotes,
 // German dates and the texts of the German catalogue; the program's own
@@ -242,5 +258,6 @@ TEST_F(DravlogExport, GermanUserWithCommaSeparator)
     const ScopedGerman inProcess;
     EXPECT_EQ(bytes, InProcess(ExportWriterOptions(",", 0, 0, 0)));
 }
+#endif
 
 } // namespace

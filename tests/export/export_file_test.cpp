@@ -112,6 +112,7 @@ TEST_F(ExportFile, CompressedByName)
     }
 }
 
+#ifndef _WIN32
 struct FailingTarget
 {
     const char* why;
@@ -131,7 +132,6 @@ void ExpectReportedFailure(const FailingTarget& target, const ChanSetList& list)
         << log.messages[0];
 }
 
-#ifndef _WIN32
 TEST_F(ExportFile, TargetsThatCannotBeWrittenAreReportedAndLeaveNothingPosix)
 {
     const ChanSetList list = List();

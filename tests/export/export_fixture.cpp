@@ -12,6 +12,9 @@
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/translation.h>
+#ifdef _WIN32
+#include <wx/msw/registry.h>
+#endif
 
 #include <clocale>
 #include <cstdlib>
@@ -126,7 +129,11 @@ ScopedTranslations::~ScopedTranslations()
     });
 }
 
+#ifdef _WIN32
+SettingsScope::SettingsScope() : m_env("DRAVDATA_SETTINGS_KEY", m_sandbox.Place().utf8_string())
+#else
 SettingsScope::SettingsScope() : m_env("XDG_CONFIG_HOME", (m_dir.Path() / "config").string())
+#endif
 {
     CloseUserSettings();
     SetVendorName("DravData");
@@ -143,6 +150,16 @@ SettingsScope::~SettingsScope()
 void SettingsScope::Flush() const
 {
     UserSettings()->Flush();
+}
+
+bool SettingsScope::Stored() const
+{
+#ifdef _WIN32
+    return wxRegKey(wxRegKey::HKCU, "Software\\" + m_sandbox.Place() + "\\DravData\\dravdata")
+        .Exists();
+#else
+    return std::filesystem::exists(m_dir.Path() / "config" / "DravData" / "dravdata.conf");
+#endif
 }
 
 std::string GermanLocalePath()

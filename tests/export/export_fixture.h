@@ -6,6 +6,7 @@
 
 #include "gzip_text.h"
 #include "logfile/records.h"
+#include "settings_sandbox.h"
 #include "temp_dir.h"
 
 #include <wx/string.h>
@@ -65,13 +66,17 @@ public:
     SettingsScope(const SettingsScope&) = delete;
     SettingsScope& operator=(const SettingsScope&) = delete;
 
-    /// The folder to give a child process as XDG_CONFIG_HOME.
-    std::string ConfigHome() const { return (m_dir.Path() / "config").string(); }
-    /// Writes pending changes to the file, so that another process sees them.
+    /// Writes pending changes to the store, so that another process sees them.
     void Flush() const;
+    /// Whether the store exists where a child process started now looks for it.
+    bool Stored() const;
 
 private:
-    TempDir m_dir;
+#ifdef _WIN32
+    SettingsSandbox m_sandbox; // a registry key a child finds through the environment
+#else
+    TempDir m_dir; // the child's XDG_CONFIG_HOME
+#endif
     ScopedEnv m_env;
 };
 
