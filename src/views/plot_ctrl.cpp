@@ -39,21 +39,22 @@ int ClampPixels(double v)
 
 } // namespace
 
+// Each id is held for the whole run (see DetailBookId()).
 int PlotZoomInId()
 {
-    static const int id = wxWindow::NewControlId();
+    static const wxWindowIDRef id = wxWindow::NewControlId();
     return id;
 }
 
 int PlotZoomOutId()
 {
-    static const int id = wxWindow::NewControlId();
+    static const wxWindowIDRef id = wxWindow::NewControlId();
     return id;
 }
 
 int PlotShowGridId()
 {
-    static const int id = wxWindow::NewControlId();
+    static const wxWindowIDRef id = wxWindow::NewControlId();
     return id;
 }
 

@@ -13,10 +13,17 @@
 #include <wx/msgdlg.h>
 #include <wx/treectrl.h>
 #include <wx/xrc/xmlres.h>
+#ifdef _WIN32
+#include <wx/msw/registry.h>
+#endif
 
 wxString BuiltExecutable()
 {
+#ifdef _WIN32
+    return wxString(DRAV_BUILD_BIN_DIR) + "/dravdata.exe";
+#else
     return wxString(DRAV_BUILD_BIN_DIR) + "/dravdata";
+#endif
 }
 
 wxArrayString Names(std::initializer_list<wxString> names)
@@ -43,8 +50,12 @@ int ModalAnswer::Enter(wxDialog* dialog)
 
 void ShellTest::SetUp()
 {
+#ifdef _WIN32
+    m_settings = std::make_unique<SettingsSandbox>();
+#else
     m_tmp.MakeDir("config");
     wxSetEnv("XDG_CONFIG_HOME", m_tmp.File("config"));
+#endif
     // The store is named after the application, as the program's own run
     // would name it.
     App().SetAppName("dravdata");
@@ -53,7 +64,11 @@ void ShellTest::SetUp()
 void ShellTest::TearDown()
 {
     Stop();
+#ifdef _WIN32
+    m_settings.reset();
+#else
     wxUnsetEnv("XDG_CONFIG_HOME");
+#endif
 }
 
 DravDataApp& ShellTest::App()
@@ -132,6 +147,42 @@ wxString ShellTest::CopyOfSample(const std::string& name) const
     return m_tmp.WriteFile(name, bytes);
 }
 
+#ifdef _WIN32
+namespace {
+
+// "name=value" lines of every value below `key`, as a settings file holds them.
+void AppendValues(wxRegKey& key, std::string& all)
+{
+    wxString name;
+    long index = 0;
+    for (bool more = key.GetFirstValue(name, index); more; more = key.GetNextValue(name, index)) {
+        wxString value;
+        if (key.GetValueType(name) == wxRegKey::Type_Dword) {
+            long number = 0;
+            key.QueryValue(name, &number);
+            value << number;
+        } else {
+            key.QueryValue(name, value);
+        }
+        all += (name + "=" + value + "\n").utf8_string();
+    }
+    for (bool more = key.GetFirstKey(name, index); more; more = key.GetNextKey(name, index)) {
+        wxRegKey sub(key, name);
+        AppendValues(sub, all);
+    }
+}
+
+} // namespace
+
+std::string ShellTest::SettingsOnDisk() const
+{
+    std::string all;
+    wxRegKey key(wxRegKey::HKCU, "Software\\" + m_settings->Place());
+    if (key.Exists())
+        AppendValues(key, all);
+    return all;
+}
+#else
 std::string ShellTest::SettingsOnDisk() const
 {
     std::string all;
@@ -146,3 +197,4 @@ std::string ShellTest::SettingsOnDisk() const
     }
     return all;
 }
+#endif

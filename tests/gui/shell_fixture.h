@@ -5,6 +5,7 @@
 
 #include "app/dravdata_app.h"
 #include "log_capture.h"
+#include "settings_sandbox.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class DravDataDoc;
@@ -88,4 +90,8 @@ protected:
 
     TempDir m_tmp;
     bool m_started = false;
+#ifdef _WIN32
+    // The registry key that stands in for the user's settings.
+    std::unique_ptr<SettingsSandbox> m_settings;
+#endif
 };
