@@ -430,9 +430,17 @@ void MainListCtrl::SortRows()
     // The comparison is not a strict weak order (not-a-number equals
     // everything), which a quicksort may not be given; a merge sort copes
     // with any comparison.
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
+    const auto before = [&](const Row& a, const Row& b) {
         return Compare(a.pair, b.pair, column) * direction < 0;
-    });
+    };
+    // A list filled in the order of its numbers is sorted by them already;
+    // rows in order two by two are in order throughout only where no value
+    // compares equal to everything.
+    const bool ordered = column != ColDateTime && column != ColInterval &&
+                         column != ColOutsideDiam &&
+                         std::is_sorted(m_rows.begin(), m_rows.end(), before);
+    if (!ordered)
+        std::stable_sort(m_rows.begin(), m_rows.end(), before);
 
     if (selected.empty() && focused == -1) {
         Refresh();
