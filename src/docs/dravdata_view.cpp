@@ -459,13 +459,7 @@ void DravDataView::OnDelete(wxCommandEvent&)
     // detail pages it must not take away the data sets chosen in the list.
     if (!DataSetsHaveFocus())
         return;
-    std::vector<ChanSetPtr> sets;
-    long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    while (row != -1) {
-        sets.push_back(m_list->PairAt(row).second);
-        m_list->DeleteItem(row);
-        row = m_list->GetNextItem(row - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    }
+    const std::vector<ChanSetPtr> sets = m_list->DeleteSelectedRows();
     if (sets.empty())
         return;
     DataSetEdit::Record(new DataSetEdit(Doc(), Doc()->RemoveDataSets(sets), nullptr, {}));

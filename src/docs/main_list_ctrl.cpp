@@ -122,7 +122,7 @@ MainListCtrl::MainListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
                            long style, const wxValidator& validator, const wxString& name)
 {
     Init();
-    Create(parent, id, pos, size, style, validator, name);
+    Create(parent, id, pos, size, style | wxLC_VIRTUAL, validator, name);
     SetUpColumns();
 }
 
@@ -253,53 +253,122 @@ void MainListCtrl::ShowSortIndicator(long sortColumn, long direction)
 void MainListCtrl::Fill(const ChanSetList& list)
 {
     SetUpColumns();
-    Freeze();
     Clear();
+    m_rows.reserve(list.size());
     long key = 0;
     for (const ChanSetPair& pair : list)
-        AddRow(key++, pair.first, pair.second);
+        m_rows.push_back({key++, pair});
     SortRows();
-    Thaw();
+    SetItemCount(static_cast<long>(m_rows.size()));
+    Refresh();
 }
 
 void MainListCtrl::AddRow(long key, int number, const ChanSetPtr& set)
 {
     SetUpColumns();
-    const long row = InsertItem(GetItemCount(), wxString::Format("%d", number));
-    if (row < 0)
-        return;
-    SetItemData(row, key);
-    m_pairs[key] = ChanSetPair(number, set);
-    if (!set)
-        return;
-    const HeaderRec& header = Header(*set);
-    const ParameterRec& param = Param(*set);
-    const MeasurementData& data = Data(*set);
-    SetItem(row, ColIdentifier, header.identifier);
-    SetItem(row, ColTagNo, header.tagNo);
-    if (data.start.IsValid())
-        SetItem(row, ColDateTime, data.start.Format("%x %H:%M:%S"));
-    SetItem(row, ColChannel, param.channel.Display(true, true));
-    SetItem(row, ColUnits, param.units.value.Display(true, true));
-    SetItem(row, ColRows, wxString::Format("%u", static_cast<unsigned>(data.rows)));
-    SetItem(row, ColInterval, Common(*set).interval.DisplayText());
-    SetItem(row, ColOutsideDiam, param.outsideDiameter.DisplayText());
-    SetItem(row, ColMedium, param.fluid.value.Display(true, true));
+    m_rows.push_back({key, ChanSetPair(number, set)});
+    SetItemCount(static_cast<long>(m_rows.size()));
+    RefreshItem(static_cast<long>(m_rows.size()) - 1);
+}
+
+wxString MainListCtrl::OnGetItemText(long item, long column) const
+{
+    if (item < 0 || size_t(item) >= m_rows.size())
+        return wxString();
+    const ChanSetPair& pair = m_rows[size_t(item)].pair;
+    if (column == ColNumber)
+        return wxString::Format("%d", pair.first);
+    if (!pair.second)
+        return wxString();
+    const ChanSet& set = *pair.second;
+    switch (column) {
+    case ColIdentifier:
+        return Header(set).identifier;
+    case ColTagNo:
+        return Header(set).tagNo;
+    case ColDateTime:
+        return Data(set).start.IsValid() ? Data(set).start.Format("%x %H:%M:%S") : wxString();
+    case ColChannel:
+        return Param(set).channel.Display(true, true);
+    case ColUnits:
+        return Param(set).units.value.Display(true, true);
+    case ColRows:
+        return wxString::Format("%u", static_cast<unsigned>(Data(set).rows));
+    case ColInterval:
+        return Common(set).interval.DisplayText();
+    case ColOutsideDiam:
+        return Param(set).outsideDiameter.DisplayText();
+    case ColMedium:
+        return Param(set).fluid.value.Display(true, true);
+    default:
+        return wxString();
+    }
+}
+
+int MainListCtrl::OnGetItemImage(long) const
+{
+    return -1;
+}
+
+int MainListCtrl::OnGetItemColumnImage(long, long) const
+{
+    return -1;
 }
 
 ChanSetPair MainListCtrl::PairAt(long row) const
 {
-    if (row < 0 || row >= GetItemCount())
+    if (row < 0 || size_t(row) >= m_rows.size() || row >= GetItemCount())
         return ChanSetPair(0, nullptr);
-    const auto found = m_pairs.find(static_cast<long>(GetItemData(row)));
-    return found != m_pairs.end() ? found->second : ChanSetPair(0, nullptr);
+    return m_rows[size_t(row)].pair;
+}
+
+long MainListCtrl::KeyAt(long row) const
+{
+    if (row < 0 || size_t(row) >= m_rows.size())
+        return -1;
+    return m_rows[size_t(row)].key;
 }
 
 void MainListCtrl::Clear()
 {
     SetUpColumns();
     DeleteAllItems();
-    m_pairs.clear();
+    m_rows.clear();
+}
+
+std::vector<long> MainListCtrl::SelectedRows() const
+{
+    std::vector<long> rows;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        rows.push_back(row);
+    return rows;
+}
+
+std::vector<ChanSetPtr> MainListCtrl::DeleteSelectedRows()
+{
+    const std::vector<long> selected = SelectedRows();
+    std::vector<ChanSetPtr> sets;
+    if (selected.empty())
+        return sets;
+    // The rows go in one pass: deleting a hundred thousand selected rows
+    // one by one would move the rest of the list each time.
+    std::vector<Row> kept;
+    kept.reserve(m_rows.size() - selected.size());
+    size_t next = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (next < selected.size() && size_t(selected[next]) == row) {
+            sets.push_back(m_rows[row].pair.second);
+            ++next;
+        } else {
+            kept.push_back(std::move(m_rows[row]));
+        }
+    }
+    SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_rows.swap(kept);
+    SetItemCount(static_cast<long>(m_rows.size()));
+    Refresh();
+    return sets;
 }
 
 int MainListCtrl::Compare(const ChanSetPair& a, const ChanSetPair& b, long column)
@@ -349,60 +418,57 @@ void MainListCtrl::SortRows()
     const long direction = cfg::sortDirection.Read();
     ShowSortIndicator(column, direction);
 
+    // Selection and focus stay with their pairs, not with the row numbers:
+    // the view's current data set stays what it was.
+    const std::vector<long> selectedRows = SelectedRows();
+    std::vector<long> selected;
+    selected.reserve(selectedRows.size());
+    for (long row : selectedRows)
+        selected.push_back(KeyAt(row));
+    const long focused = KeyAt(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+
     // The comparison is not a strict weak order (not-a-number equals
     // everything), which a quicksort may not be given; a merge sort copes
-    // with any comparison, and the list then applies the resulting ranks.
-    const long count = GetItemCount();
-    std::vector<long> keys;
-    keys.reserve(count);
-    for (long row = 0; row < count; ++row)
-        keys.push_back(static_cast<long>(GetItemData(row)));
-    auto pairOf = [this](long key) {
-        const auto found = m_pairs.find(key);
-        return found != m_pairs.end() ? found->second : ChanSetPair(0, nullptr);
+    // with any comparison.
+    const auto before = [&](const Row& a, const Row& b) {
+        return Compare(a.pair, b.pair, column) * direction < 0;
     };
-    std::stable_sort(keys.begin(), keys.end(), [&](long a, long b) {
-        const long result = Compare(pairOf(a), pairOf(b), column) * direction;
-        return result < 0;
-    });
-    m_rank.clear();
-    for (size_t i = 0; i < keys.size(); ++i)
-        m_rank.emplace(keys[i], i);
+    // A list filled in the order of its numbers is sorted by them already;
+    // rows in order two by two are in order throughout only where no value
+    // compares equal to everything.
+    const bool ordered = column != ColDateTime && column != ColInterval &&
+                         column != ColOutsideDiam &&
+                         std::is_sorted(m_rows.begin(), m_rows.end(), before);
+    if (!ordered)
+        std::stable_sort(m_rows.begin(), m_rows.end(), before);
 
-    // The list forgets selection and focus while it sorts; the view's
-    // current data set stays what it was, so the rows showing it are kept.
-    std::vector<long> selected;
-    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
-         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-        selected.push_back(static_cast<long>(GetItemData(row)));
-    const long focusedRow = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
-    const long focused = focusedRow != -1 ? static_cast<long>(GetItemData(focusedRow)) : -1;
-
-    SortItems(&MainListCtrl::CompareByRank, 0);
-    m_rank.clear();
-
-    if (focused != -1) {
-        const long row = FindItem(-1, focused);
-        if (row != -1)
-            SetItemState(row, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    if (selected.empty() && focused == -1) {
+        Refresh();
+        return;
     }
+    std::vector<long> rowOfKey;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        const long key = m_rows[row].key;
+        if (key >= 0) {
+            if (size_t(key) >= rowOfKey.size())
+                rowOfKey.resize(size_t(key) + 1, -1);
+            rowOfKey[size_t(key)] = long(row);
+        }
+    }
+    const auto rowOf = [&](long key) {
+        return key >= 0 && size_t(key) < rowOfKey.size() ? rowOfKey[size_t(key)] : -1;
+    };
+    if (!selected.empty())
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    const long focusedRow = rowOf(focused);
+    if (focusedRow != -1)
+        SetItemState(focusedRow, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     for (long key : selected) {
-        const long row = FindItem(-1, key);
+        const long row = rowOf(key);
         if (row != -1)
             SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
-}
-
-int wxCALLBACK MainListCtrl::CompareByRank(wxIntPtr key1, wxIntPtr key2, wxIntPtr)
-{
-    const MainListCtrl* list = Instance();
-    if (!list)
-        return 0;
-    const auto a = list->m_rank.find(static_cast<long>(key1));
-    const auto b = list->m_rank.find(static_cast<long>(key2));
-    if (a == list->m_rank.end() || b == list->m_rank.end())
-        return 0;
-    return Sign(a->second, b->second);
+    Refresh();
 }
 
 void MainListCtrl::OnCreate(wxWindowCreateEvent& event)
@@ -438,14 +504,16 @@ void MainListCtrl::OnColumnEndDrag(wxListEvent& event)
 
 void MainListCtrl::OnDeleteItem(wxListEvent& event)
 {
-    // Rows deleted one by one (deleted data sets) take their pair along.
-    if (event.GetIndex() >= 0 && event.GetIndex() < GetItemCount())
-        m_pairs.erase(static_cast<long>(GetItemData(event.GetIndex())));
+    // A row deleted on its own takes its pair along; the list tells before
+    // it counts one row less.
+    const long row = event.GetIndex();
+    if (row >= 0 && size_t(row) < m_rows.size())
+        m_rows.erase(m_rows.begin() + row);
     event.Skip();
 }
 
 void MainListCtrl::OnDeleteAllItems(wxListEvent& event)
 {
-    m_pairs.clear();
+    m_rows.clear();
     event.Skip();
 }

@@ -4,11 +4,13 @@
 
 #include <wx/listctrl.h>
 
-#include <map>
 #include <memory>
+#include <vector>
 
 /// The list of the selected log file's data sets ("list_main"), created by
-/// the resources under the class name "MainListCtrl". It owns its columns,
+/// the resources under the class name "MainListCtrl". The list is virtual: it
+/// keeps the pairs in row order and makes the texts of the rows it shows, so
+/// a file of a hundred thousand data sets fills it at once. It owns its columns,
 /// their stored widths and the stored sort order; selection, focus,
 /// activation, right-click and drag notifications go on to the view; the
 /// right click when the button is released without a drag.
@@ -41,7 +43,7 @@ public:
 
     MainListCtrl();
     MainListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                 const wxSize& size = wxDefaultSize, long style = wxLC_REPORT,
+                 const wxSize& size = wxDefaultSize, long style = wxLC_REPORT | wxLC_VIRTUAL,
                  const wxValidator& validator = wxDefaultValidator,
                  const wxString& name = wxASCII_STR(wxListCtrlNameStr));
     ~MainListCtrl() override;
@@ -57,6 +59,11 @@ public:
     void AddRow(long key, int number, const ChanSetPtr& set);
     /// The pair shown in a row; (0, null) for -1 or a row without one.
     ChanSetPair PairAt(long row) const;
+    /// The item key of a row (its pair's position in the list it was filled
+    /// from); -1 for a row that does not exist.
+    long KeyAt(long row) const;
+    /// Deletes the selected rows; returns their channel sets in row order.
+    std::vector<ChanSetPtr> DeleteSelectedRows();
     /// Deletes every row and forgets their pairs.
     void Clear();
     /// Sorts the rows by the stored sort column and direction and shows the
@@ -73,6 +80,12 @@ public:
     /// negative, 0 or positive. Unknown columns compare equal.
     static int Compare(const ChanSetPair& a, const ChanSetPair& b, long column);
 
+    /// The text of a cell, made when the list shows it.
+    wxString OnGetItemText(long item, long column) const override;
+    /// Rows have no images (the image list is the header's).
+    int OnGetItemImage(long item) const override;
+    int OnGetItemColumnImage(long item, long column) const override;
+
     /// Stored column widths are in quarters of the average character width.
     static int StoredToPixels(long stored, int charWidth);
     static long PixelsToStored(int pixels, int charWidth);
@@ -87,15 +100,19 @@ private:
     void OnRightClick(wxListEvent& event);
     void OnRightUp(wxMouseEvent& event);
     void ShowSortIndicator(long column, long direction);
-    static int wxCALLBACK CompareByRank(wxIntPtr key1, wxIntPtr key2, wxIntPtr);
+    /// Rows currently selected, in row order.
+    std::vector<long> SelectedRows() const;
 
     /// A right click held back until the button is released, so that the
     /// press can start a drag instead of opening the menu.
     std::unique_ptr<wxEvent> m_heldRightClick;
     bool m_releasingRightClick = false;
-    std::map<long, ChanSetPair> m_pairs;
-    /// Position of each item key in the order being applied by SortRows.
-    std::map<long, size_t> m_rank;
+    struct Row
+    {
+        long key;
+        ChanSetPair pair;
+    };
+    std::vector<Row> m_rows; ///< in the order shown
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(MainListCtrl);
 };

@@ -7,6 +7,7 @@
 #include "logfile/log_reader.h"
 #include "logfile/log_settings.h"
 #include "logfile/log_streams.h"
+#include "logfile/record_sharing.h"
 #include "logfile/translate.h"
 
 #include <wx/log.h>
@@ -52,9 +53,10 @@ bool LoadInput(std::shared_ptr<wxInputStream> input, const wxString& fileName, C
             ++unlisted;
         reader->SetQuiet(parseErrors.size() >= kMaxLoadMessages);
     };
+    RecordSharing sharing;
     for (;;) {
         try {
-            Parse(*reader, *list);
+            Parse(*reader, *list, sharing);
             break;
         } catch (const ParseError& e) {
             // That the file was cut short concerns all of it: it is listed

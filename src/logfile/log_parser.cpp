@@ -6,6 +6,7 @@
 #include "logfile/log_reader.h"
 #include "logfile/number_text.h"
 #include "logfile/page_advice.h"
+#include "logfile/record_sharing.h"
 #include "logfile/translate.h"
 
 #include <wx/translation.h>
@@ -167,15 +168,17 @@ void SplitHeading(const wxString& heading, wxString& channel, wxString& quantity
     }
 }
 
-void ParseHeader(LogReader& reader, HeaderRec& header, FieldPos& datePos)
+namespace {
+
+void ParseHeader(LogReader& reader, HeaderRec& header, FieldPos& datePos, RecordSharing& sharing)
 {
     reader.NextField();
     reader.Expect("#HEADER");
     reader.NextLine();
     reader.NextField();
-    header.tagNo = reader.Field();
+    header.tagNo = sharing.Text(reader);
     reader.NextField();
-    header.identifier = reader.Field();
+    header.identifier = sharing.Text(reader);
     reader.NextField();
     datePos = reader.Position();
     reader.NextField();
@@ -184,34 +187,33 @@ void ParseHeader(LogReader& reader, HeaderRec& header, FieldPos& datePos)
     reader.NextField();
     reader.Expect("Product");
     reader.NextField();
-    header.model = reader.Field();
+    header.model = sharing.Text(reader);
     reader.NextField();
-    header.serial = reader.Field();
+    header.serial = sharing.Text(reader);
     reader.NextLine();
     reader.NextField();
     reader.Expect("HW");
     reader.NextField();
-    header.hwRev1 = FieldValue(reader.Field(), true);
+    header.hwRev1 = sharing.Field(reader, true);
     reader.NextField();
-    header.hwRev2 = FieldValue(reader.Field(), true);
+    header.hwRev2 = sharing.Field(reader, true);
     reader.NextField();
     reader.Expect("SW");
     reader.NextField();
-    header.swRev1 = FieldValue(reader.Field(), true);
+    header.swRev1 = sharing.Field(reader, true);
     reader.NextField();
-    header.swRev2 = FieldValue(reader.Field(), true);
+    header.swRev2 = sharing.Field(reader, true);
     reader.NextLine();
     reader.CollectExtra(header.extraLines);
 }
-
-namespace {
 
 // ParseHeader() for a reader that only counts failures (SetQuiet): the same
 // checks, answered with false and the reader left on the line that failed,
 // as a thrown error would leave it. Millions of broken headers in a file of
 // short lines would otherwise cost an exception each, far more than reading
 // the lines.
-bool ParseHeaderQuietly(LogReader& reader, HeaderRec& header, FieldPos& datePos)
+bool ParseHeaderQuietly(LogReader& reader, HeaderRec& header, FieldPos& datePos,
+                        RecordSharing& sharing)
 {
     const bool strict = reader.Strict();
     // A missing field fails in strict mode and reads as empty otherwise.
@@ -227,16 +229,16 @@ bool ParseHeaderQuietly(LogReader& reader, HeaderRec& header, FieldPos& datePos)
         reader.SkipLine();
         return true;
     };
-    const auto text = [&](wxString& out) {
+    const auto text = [&](SharedText& out) {
         if (!next())
             return false;
-        out = reader.Field();
+        out = sharing.Text(reader);
         return true;
     };
     const auto revision = [&](FieldValue& out) {
         if (!next())
             return false;
-        out = FieldValue(reader.Field(), true);
+        out = sharing.Field(reader, true);
         return true;
     };
 
@@ -255,8 +257,8 @@ bool ParseHeaderQuietly(LogReader& reader, HeaderRec& header, FieldPos& datePos)
     }
     if (!next() || !ParseDateTimeText(reader.Field(), wxS("%H:%M:%S"), header.dateTime))
         return false;
-    header.tagNo = reader.DecodeInLine(tagLine[0]);
-    header.identifier = reader.DecodeInLine(tagLine[1]);
+    header.tagNo = sharing.Text(reader, tagLine[0]);
+    header.identifier = sharing.Text(reader, tagLine[1]);
     datePos.field = reader.DecodeInLine(tagLine[2]);
     datePos.lineNo = reader.LineNo();
     datePos.charPos = dateChar;
@@ -293,7 +295,10 @@ void MoveToNextDataSet(LogReader& reader)
 
 } // namespace
 
-void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& common, bool compat)
+namespace {
+
+void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& common, bool compat,
+                         RecordSharing& sharing)
 {
     reader.NextField();
     reader.Expect("#PARAMETER");
@@ -301,19 +306,19 @@ void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& comm
     reader.NextField();
     bool commonMode = reader.FieldIs("COMMON");
     if (!commonMode)
-        param.channel = FieldValue(reader.Field());
+        param.channel = sharing.Field(reader);
 
     for (;;) {
         reader.NextLine();
         if (reader.LineStartsWithHash())
             break;
         reader.NextField();
-        FieldValue name(reader.Field());
+        const FieldValue name = sharing.Field(reader);
         reader.NextField();
         const FieldPos valuePos = reader.Position();
-        FieldValue value(valuePos.field);
+        const FieldValue value = sharing.Field(reader);
         reader.NextField();
-        FieldValue unit(reader.Field());
+        const FieldValue unit = sharing.Field(reader);
         const ParamEntry entry(name, value, unit);
         const wxString upperName = UpperAscii(name.Text());
         if (compat && upperName == wxS("INTERVAL"))
@@ -324,6 +329,20 @@ void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& comm
             ApplyChannelLine(reader, param, entry, upperName, valuePos);
     }
     reader.CollectExtra(commonMode ? common.extraLines : param.extraLines);
+}
+
+} // namespace
+
+void ParseHeader(LogReader& reader, HeaderRec& header, FieldPos& datePos)
+{
+    RecordSharing sharing;
+    ParseHeader(reader, header, datePos, sharing);
+}
+
+void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& common, bool compat)
+{
+    RecordSharing sharing;
+    ParseParameterBlock(reader, param, common, compat, sharing);
 }
 
 namespace {
@@ -357,13 +376,13 @@ TableStart ReadTableStart(LogReader& reader, MeasurementData& table, const Commo
 // names (the last channel when it names none known). Returns how many
 // columns are not totalisers, which strict reading requires in every row.
 size_t ReadHeadings(LogReader& reader, MeasurementData& table,
-                    const std::vector<FieldValue>& channels)
+                    const std::vector<FieldValue>& channels, RecordSharing& sharing)
 {
-    std::map<wxString, wxString> channelMap;
+    std::map<wxString, const FieldValue*> channelMap;
     for (const FieldValue& name : channels) {
         wxString key = UpperAscii(name.Text());
         key.Replace(wxS("CHANNEL "), wxS("CH"));
-        channelMap[key] = name.Text();
+        channelMap[key] = &name;
     }
 
     reader.NextLine();
@@ -379,22 +398,33 @@ size_t ReadHeadings(LogReader& reader, MeasurementData& table,
         // Made in place: a data set whose heading fails is dropped whole.
         DataColumn& column = table.columns.emplace_back();
         column.marks = MarkColumn(marks);
-        wxString channel, quantity, unit;
-        SplitHeading(reader.Field(), channel, quantity, unit);
-        column.unit = FieldValue(unit);
-        wxString heading = FieldValue(channel).Display(true, true);
-        if (!quantity.empty())
-            heading << wxS(":") << FieldValue(quantity).Display(true, true);
-        if (!unit.empty())
-            heading << wxS("[") << FieldValue(unit).Display(true, true) << wxS("]");
-        column.heading = heading;
-        column.headingText = reader.Field();
-        auto found = channelMap.find(UpperAscii(channel));
+        const size_t index = table.columns.size() - 1;
+        const HeadingParts* parts = sharing.KnownHeading(index, reader.FieldBytes());
+        if (!parts) {
+            HeadingParts made;
+            wxString channel, quantity, unit;
+            SplitHeading(reader.Field(), channel, quantity, unit);
+            made.unit = FieldValue(unit);
+            wxString heading = FieldValue(channel).Display(true, true);
+            if (!quantity.empty())
+                heading << wxS(":") << FieldValue(quantity).Display(true, true);
+            if (!unit.empty())
+                heading << wxS("[") << FieldValue(unit).Display(true, true) << wxS("]");
+            made.heading = heading;
+            made.text = reader.Field();
+            made.channelKey = UpperAscii(channel);
+            made.total = UpperAscii(quantity) == wxS("TOT");
+            parts = &sharing.KeepHeading(index, reader.FieldBytes(), std::move(made));
+        }
+        column.unit = parts->unit;
+        column.heading = parts->heading;
+        column.headingText = parts->text;
+        auto found = channelMap.find(parts->channelKey);
         if (found != channelMap.end())
-            column.channel = FieldValue(found->second);
+            column.channel = *found->second;
         else if (!channels.empty())
             column.channel = channels.back();
-        if (UpperAscii(quantity) != wxS("TOT"))
+        if (!parts->total)
             ++nonTotal;
     }
     return nonTotal;
@@ -503,10 +533,10 @@ void CheckStopLine(LogReader& reader, MeasurementData& table, const CommonRec& c
 // The data section up to its STOP line, row count checked. True when it ends
 // with the reader on the STOP line, false when it ran into the end line.
 bool ParseTable(LogReader& reader, MeasurementData& table, const CommonRec& common,
-                const std::vector<FieldValue>& channels)
+                const std::vector<FieldValue>& channels, RecordSharing& sharing)
 {
     const TableStart start = ReadTableStart(reader, table, common);
-    const size_t nonTotal = ReadHeadings(reader, table, channels);
+    const size_t nonTotal = ReadHeadings(reader, table, channels, sharing);
     const uint32_t rows = ReadRows(reader, table, nonTotal);
 
     FieldValue intervalValue = common.interval.value;
@@ -542,10 +572,17 @@ void FinishTable(LogReader& reader, MeasurementData& table, bool stopped)
 void ParseData(LogReader& reader, MeasurementData& table, const CommonRec& common,
                const std::vector<FieldValue>& channels)
 {
-    FinishTable(reader, table, ParseTable(reader, table, common, channels));
+    RecordSharing sharing;
+    FinishTable(reader, table, ParseTable(reader, table, common, channels, sharing));
 }
 
 void Parse(LogReader& reader, ChanSetList& list)
+{
+    RecordSharing sharing;
+    Parse(reader, list, sharing);
+}
+
+void Parse(LogReader& reader, ChanSetList& list, RecordSharing& sharing)
 {
     MoveToNextDataSet(reader);
 
@@ -555,11 +592,12 @@ void Parse(LogReader& reader, ChanSetList& list)
     while (!reader.AtEnd()) {
         reader.SetDataSetStartLine(reader.LineNo());
         reader.BeginDataSetPadding();
+        sharing.BeginDataSet();
         FieldPos datePos;
         std::shared_ptr<HeaderRec> header;
         if (reader.Quiet()) {
             quietHeader.dateTime = wxDateTime();
-            if (!ParseHeaderQuietly(reader, quietHeader, datePos)) {
+            if (!ParseHeaderQuietly(reader, quietHeader, datePos, sharing)) {
                 reader.CountQuietFailure();
                 MoveToNextDataSet(reader);
                 continue;
@@ -568,7 +606,7 @@ void Parse(LogReader& reader, ChanSetList& list)
             quietHeader = HeaderRec();
         } else {
             header = std::make_shared<HeaderRec>();
-            ParseHeader(reader, *header, datePos);
+            ParseHeader(reader, *header, datePos, sharing);
         }
         auto common = std::make_shared<CommonRec>();
         auto table = std::make_shared<MeasurementData>();
@@ -596,7 +634,7 @@ void Parse(LogReader& reader, ChanSetList& list)
         do {
             paramLine = reader.LineNo();
             auto param = std::make_shared<ParameterRec>();
-            ParseParameterBlock(reader, *param, *common, compat);
+            ParseParameterBlock(reader, *param, *common, compat, sharing);
             if (!param->channel.Text().empty()) {
                 channels.push_back(param->channel);
                 params.push_back(std::move(param));
@@ -616,15 +654,19 @@ void Parse(LogReader& reader, ChanSetList& list)
                                  "INTERVAL", "#PARAMETER", paramLine));
 
         reader.ReadDate(datePos, header->dateTime, common->dateFormat);
-        const bool stopped = ParseTable(reader, *table, *common, channels);
+        const bool stopped = ParseTable(reader, *table, *common, channels, sharing);
 
         const auto keep = [&] {
             const int number = reader.DataSetNo();
-            for (auto& param : params) {
+            // Shared only now: the header's date is read after the parameter
+            // blocks, and the common block fills up over all of them.
+            const std::shared_ptr<const HeaderRec> sharedHeader = sharing.Share(header);
+            const std::shared_ptr<const CommonRec> sharedCommon = sharing.Share(common);
+            for (size_t i = 0; i < params.size(); ++i) {
                 auto set = std::make_shared<ChanSet>();
-                set->header = header;
-                set->param = param;
-                set->common = common;
+                set->header = sharedHeader;
+                set->param = sharing.Share(params[i], i);
+                set->common = sharedCommon;
                 set->data = table;
                 list.emplace_back(number, std::move(set));
             }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class LogReader;
+class RecordSharing;
 struct FieldPos;
 
 /// Most columns a data section may have. A table is as wide as the
@@ -21,6 +22,9 @@ constexpr size_t kMaxDataColumns = 10000;
 
 /// Parses data sets into `list` until the end line or the end of input.
 void Parse(LogReader& reader, ChanSetList& list);
+/// Parse() whose records share what repeats with those of earlier calls
+/// given the same `sharing` (a load resumes after every broken data set).
+void Parse(LogReader& reader, ChanSetList& list, RecordSharing& sharing);
 
 void ParseHeader(LogReader& reader, HeaderRec& header, FieldPos& datePos);
 void ParseParameterBlock(LogReader& reader, ParameterRec& param, CommonRec& common, bool compat);

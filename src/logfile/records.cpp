@@ -14,57 +14,91 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 }
 
+SharedText::SharedText(const wxString& text)
+{
+    if (!text.empty())
+        m_text = std::make_shared<const wxString>(text);
+}
+
+const wxString& SharedText::EmptyText()
+{
+    static const wxString empty;
+    return empty;
+}
+
+FieldValue::FieldValue(const wxString& text, bool fixed)
+{
+    if (text.empty()) {
+        // Every header starts with four of these before its lines are read.
+        static const std::shared_ptr<const Node> emptyFixed =
+            std::make_shared<const Node>(Node{wxString(), true, false, 0, wxString()});
+        if (fixed)
+            m_node = emptyFixed;
+        return;
+    }
+    auto node = std::make_shared<Node>();
+    node->text = text;
+    node->fixed = fixed;
+    m_node = std::move(node);
+}
+
+const wxString& FieldValue::Text() const
+{
+    static const wxString empty;
+    return m_node ? m_node->text : empty;
+}
+
 bool FieldValue::IsNumber() const
 {
-    if (m_parsed)
-        return !std::isnan(m_parsed->number);
-    if (m_text.empty())
+    if (!m_node || m_node->text.empty())
         return false;
+    const Node& node = *m_node;
+    if (node.parsed)
+        return !std::isnan(node.number);
 
     double v = 0;
     bool isNumber = false;
-    if (m_text.IsAscii()) {
-        const wxScopedCharBuffer ascii = m_text.ToAscii();
+    if (node.text.IsAscii()) {
+        const wxScopedCharBuffer ascii = node.text.ToAscii();
         isNumber = ParseNumber(std::string_view(ascii.data(), ascii.length()), v);
     }
-    auto parsed = std::make_shared<Parsed>();
     if (isNumber) {
-        parsed->number = v;
-        const wxString stripped = TrimText(m_text);
+        const wxString stripped = TrimText(node.text);
         const int dot = stripped.Find('.');
         int precision;
-        if (m_fixed)
+        if (node.fixed)
             precision = dot == wxNOT_FOUND ? 0 : int(stripped.length()) - dot - 1;
         else
             precision = int(stripped.length()) - (dot == wxNOT_FOUND ? 0 : 1);
         // The C library's formatting in the process locale: its decimal
         // separator follows the user-interface language.
         char buf[512];
-        const int n = std::snprintf(buf, sizeof buf, m_fixed ? "%.*f" : "%.*g", precision, v);
+        const int n = std::snprintf(buf, sizeof buf, node.fixed ? "%.*f" : "%.*g", precision, v);
         if (n >= 0 && size_t(n) < sizeof buf)
-            parsed->formatted = IsAscii(std::string_view(buf, size_t(n)))
-                                    ? DecodeBytes(std::string_view(buf, size_t(n)), true)
-                                    : wxString(buf, wxConvLibc, size_t(n));
+            node.formatted = IsAscii(std::string_view(buf, size_t(n)))
+                                 ? DecodeBytes(std::string_view(buf, size_t(n)), true)
+                                 : wxString(buf, wxConvLibc, size_t(n));
         else
-            parsed->formatted = wxString::Format(m_fixed ? "%.*f" : "%.*g", precision, v);
+            node.formatted = wxString::Format(node.fixed ? "%.*f" : "%.*g", precision, v);
+        node.number = v;
     } else {
-        parsed->number = kNaN;
-        parsed->formatted = TrLog(m_text);
+        node.formatted = TrLog(node.text);
+        node.number = kNaN;
     }
-    m_parsed = std::move(parsed);
+    node.parsed = true;
     return isNumber;
 }
 
 wxString FieldValue::Display(bool formatText, bool formatNumber) const
 {
-    if (m_text.empty())
+    if (!m_node || m_node->text.empty())
         return wxString();
     if (!formatText && !formatNumber)
-        return m_text;
+        return m_node->text;
     const bool number = IsNumber();
     if (number)
-        return formatNumber ? m_parsed->formatted : m_text;
-    return formatText ? m_parsed->formatted : m_text;
+        return formatNumber ? m_node->formatted : m_node->text;
+    return formatText ? m_node->formatted : m_node->text;
 }
 
 const wxString& ParamEntry::DisplayText() const

@@ -14,35 +14,77 @@
 #include <utility>
 #include <vector>
 
+/// A text that never changes once made, held by every copy: the records of
+/// a file of many data sets repeat most of their texts, and a wxString copy
+/// is a copy of every character.
+class SharedText
+{
+public:
+    SharedText() = default;
+    SharedText(const wxString& text);
+    SharedText(const char* text) : SharedText(wxString(text)) {}
+    SharedText(const wchar_t* text) : SharedText(wxString(text)) {}
+
+    const wxString& str() const { return m_text ? *m_text : EmptyText(); }
+    operator const wxString&() const { return str(); }
+    bool empty() const { return !m_text; }
+    /// Whether both hold the very same text object, not only equal texts.
+    bool SameAs(const SharedText& other) const { return m_text == other.m_text; }
+
+private:
+    static const wxString& EmptyText();
+    std::shared_ptr<const wxString> m_text; // null for the empty text
+};
+
+// A shared text stands in formatted messages like the string it holds.
+template <> struct wxFormatStringSpecifier<SharedText>
+{
+    enum
+    {
+        value = wxFormatString::Arg_String
+    };
+};
+template <> struct wxArgNormalizerWchar<SharedText> : public wxArgNormalizerWchar<const wxString&>
+{
+    wxArgNormalizerWchar(const wxString& text, const wxFormatString* format, unsigned index)
+        : wxArgNormalizerWchar<const wxString&>(text, format, index)
+    {
+    }
+};
+
 /// One field of a log-file line, stored as read, with cached number and display text.
+/// Copies share the text and the caches.
 class FieldValue
 {
 public:
     FieldValue() = default;
-    explicit FieldValue(const wxString& text, bool fixed = false) : m_text(text), m_fixed(fixed) {}
+    explicit FieldValue(const wxString& text, bool fixed = false);
 
-    const wxString& Text() const { return m_text; }
-    bool Fixed() const { return m_fixed; }
+    const wxString& Text() const;
+    bool Fixed() const { return m_node && m_node->fixed; }
 
     /// Whether the text is a number; fills the caches on first use.
     bool IsNumber() const;
     /// The cached number after IsNumber(): the value, or NaN.
-    double Number() const { return m_parsed ? m_parsed->number : 0; }
+    double Number() const { return m_node && m_node->parsed ? m_node->number : 0; }
     /// The text to show: numbers re-formatted and texts translated as the flags ask.
     wxString Display(bool formatText, bool formatNumber) const;
+    /// Whether both are copies of one value (then their texts are equal too).
+    bool SameAs(const FieldValue& other) const { return m_node == other.m_node; }
 
 private:
     // Most values of a file are never shown, so what showing one needs is
-    // made on first use and shared by the copies: a file of many small data
-    // sets holds hundreds of values per data set.
-    struct Parsed
+    // made on first use; the same value repeats in every data set of a file,
+    // which then holds it once.
+    struct Node
     {
-        double number;
-        wxString formatted;
+        wxString text;
+        bool fixed = false;
+        mutable bool parsed = false;
+        mutable double number = 0;
+        mutable wxString formatted;
     };
-    wxString m_text;
-    bool m_fixed = false;
-    mutable std::shared_ptr<const Parsed> m_parsed;
+    std::shared_ptr<const Node> m_node; // null for an empty text that is not fixed
 };
 
 /// One parameter line: name, value, unit.
@@ -70,11 +112,11 @@ private:
 
 struct HeaderRec
 {
-    wxString tagNo;
-    wxString identifier;
+    SharedText tagNo;
+    SharedText identifier;
     wxDateTime dateTime; // invalid until read
-    wxString model;
-    wxString serial;
+    SharedText model;
+    SharedText serial;
     FieldValue hwRev1{wxString(), true}, hwRev2{wxString(), true};
     FieldValue swRev1{wxString(), true}, swRev2{wxString(), true};
     wxArrayString extraLines;
@@ -162,8 +204,8 @@ struct DataColumn
 {
     std::vector<double> values;
     MarkColumn marks;
-    wxString heading;     ///< display form: channel, ":" quantity, "[" unit "]"
-    wxString headingText; ///< the heading field as read, which a saved file keeps
+    SharedText heading;     ///< display form: channel, ":" quantity, "[" unit "]"
+    SharedText headingText; ///< the heading field as read, which a saved file keeps
     FieldValue unit;
     FieldValue channel;
     double min;

@@ -373,7 +373,8 @@ TEST_F(MainListTest, PairsFollowTheirRows)
     const ChanSetList list = MakeList({{2, "CH1", 1}, {1, "CH1", 2}, {1, "CH2", 3}});
     List()->Fill(list);
     for (long row = 0; row < List()->GetItemCount(); ++row) {
-        const long key = static_cast<long>(List()->GetItemData(row));
+        const long key = List()->KeyAt(row);
+        ASSERT_GE(key, 0);
         ASSERT_LT(key, 3);
         EXPECT_EQ(List()->PairAt(row), list[key]) << row;
     }
@@ -384,14 +385,20 @@ TEST_F(MainListTest, PairsFollowTheirRows)
     const ChanSetPtr extra = MakeSet({0, "CH9", 9});
     List()->AddRow(7, 0, extra);
     EXPECT_EQ(List()->PairAt(3), ChanSetPair(0, extra));
-    EXPECT_EQ(List()->GetItemData(3), static_cast<wxUIntPtr>(7));
+    EXPECT_EQ(List()->KeyAt(3), 7);
+    EXPECT_EQ(List()->GetItemText(3, MainListCtrl::ColChannel), "CH9");
 
-    // A deleted row lets go of its pair; the others keep theirs.
+    // Deleted rows let go of their pairs; the others keep theirs.
+    const ChanSetPair first = List()->PairAt(0);
     const ChanSetPair second = List()->PairAt(1);
-    List()->DeleteItem(3);
+    List()->SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_EQ(List()->DeleteSelectedRows(), (std::vector<ChanSetPtr>{first.second, extra}));
     EXPECT_EQ(extra.use_count(), 1);
-    List()->DeleteItem(0);
+    ASSERT_EQ(List()->GetItemCount(), 2);
     EXPECT_EQ(List()->PairAt(0), second);
+    EXPECT_EQ(List()->GetSelectedItemCount(), 0);
+    EXPECT_TRUE(List()->DeleteSelectedRows().empty());
 
     List()->Clear();
     EXPECT_EQ(List()->GetItemCount(), 0);

@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "app/main_frame.h"
+#include "docs/dataset_props_dlg.h"
 #include "docs/doc_manager.h"
 #include "docs/drag_cursors.h"
 #include "docs/dravdata_doc.h"
@@ -8,11 +9,14 @@
 #include "docs/main_list_ctrl.h"
 #include "log_capture.h"
 #include "logfile/log_loader.h"
+#include "logfile/log_writer.h"
 #include "views/command_ids.h"
 #include "views/detail_book.h"
 #include "views/grid.h"
 #include "views/plot_ctrl.h"
 
+#include <wx/cmdproc.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
@@ -21,6 +25,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -667,3 +672,82 @@ TEST(DragCursor, OneSheetOrTwoWithTheArrowOnTop)
 }
 
 } // namespace
+
+// A loaded file holds the texts and records that repeat from one data set to
+// the next once. Deleting, moving and undoing data sets, and showing their
+// properties, must leave every other data set that shares them as it was.
+TEST_F(ViewTest, EditsLeaveDataSetsThatShareRecordsAlone)
+{
+    // Data sets 2 to 5 of the file are copies of the sample's data set 2.
+    const wxString shared = m_tmp.File("shared.log");
+    {
+        ChanSetListPtr sample;
+        ASSERT_TRUE(LoadLogFile(SampleLogFile(), sample));
+        ChanSetList list = *sample;
+        // Each from a load of its own: a save tells data sets apart by their tables.
+        for (int number = 3; number <= 5; ++number) {
+            ChanSetListPtr again;
+            ASSERT_TRUE(LoadLogFile(SampleLogFile(), again));
+            list.emplace_back(number, again->back().second);
+        }
+        ASSERT_TRUE(SaveLogFile(shared, list));
+    }
+    ASSERT_TRUE(Start(Names({CopyOfSample("a.log"), shared})));
+    DravDataDoc* a = Documents()[0];
+    DravDataDoc* doc = Documents()[1];
+    ASSERT_EQ(doc->List()->size(), 6u);
+    const ChanSetList& loaded = *doc->List();
+    ASSERT_EQ(loaded[2].second->param, loaded[5].second->param) << "the load shares records";
+    ASSERT_EQ(loaded[2].second->common, loaded[5].second->common);
+
+    // What the list shows of each data set, by number.
+    const auto rows = [&] {
+        std::map<int, std::vector<wxString>> texts;
+        for (long row = 0; row < List()->GetItemCount(); ++row) {
+            std::vector<wxString>& cells = texts[List()->PairAt(row).first];
+            for (int column = 0; column < MainListCtrl::ColumnCount; ++column)
+                cells.push_back(List()->GetItemText(row, column));
+        }
+        return texts;
+    };
+    Tree()->SelectItem(Entry(doc));
+    DravDataView* view = FirstView(doc);
+    ASSERT_EQ(RowNumbers(), (std::vector<int>{1, 1, 2, 3, 4, 5}));
+    const auto before = rows();
+
+    wxDialog dialog;
+    ASSERT_TRUE(wxXmlResource::Get()->LoadDialog(&dialog, App().Frame(), "dlg_dsprops"));
+    FillDataSetProperties(dialog, *loaded[3].second);
+
+    // Delete data set 3, move data set 4 to the other file.
+    SelectOnly({3});
+    List()->SetFocus();
+    wxCommandEvent del(wxEVT_MENU, cmd::Id(cmd::Delete));
+    App().Frame()->GetEventHandler()->ProcessEvent(del);
+    ASSERT_EQ(RowNumbers(), (std::vector<int>{1, 1, 2, 4, 5}));
+    SelectOnly({3});
+    ASSERT_TRUE(view->BeginDrag());
+    view->DragTo(InFrame(Entry(a)));
+    wxCommandEvent move(wxEVT_MENU, cmd::Id(cmd::Move));
+    App().Frame()->GetEventHandler()->ProcessEvent(move);
+    view->EndDrag();
+    ASSERT_EQ(a->List()->back().first, 3) << "data set 4 is the other file's 3 now";
+
+    Tree()->SelectItem(Entry(doc));
+    ASSERT_EQ(RowNumbers(), (std::vector<int>{1, 1, 2, 5}));
+    auto after = rows();
+    for (int number : {1, 2, 5})
+        EXPECT_EQ(after[number], before.at(number)) << number;
+    Tree()->SelectItem(Entry(a));
+    after = rows();
+    std::vector<wxString> moved = before.at(4);
+    moved[MainListCtrl::ColNumber] = "3";
+    EXPECT_EQ(after[3], moved);
+
+    // Taking both edits back gives the file as it was loaded.
+    a->GetCommandProcessor()->Undo();
+    doc->GetCommandProcessor()->Undo();
+    Tree()->SelectItem(Entry(doc));
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(doc->IsModified());
+}
