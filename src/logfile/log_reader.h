@@ -237,7 +237,9 @@ private:
     [[noreturn]] void FailTyped(const FieldPos* pos, bool empty, const char* kind);
 
     std::shared_ptr<wxInputStream> m_input;
-    char m_buf[4096];
+    // Large enough that the stream is asked a few times per megabyte.
+    static constexpr size_t kBufferSize = size_t(64) << 10;
+    std::unique_ptr<char[]> m_buf;
     size_t m_bufPos = 0;
     size_t m_bufEnd = 0;
     std::string m_spill; // a line that crossed a buffer refill

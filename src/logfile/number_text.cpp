@@ -109,6 +109,8 @@ template <bool Bounded> const char* ScanNumberImpl(const char* p, const char* en
     return SlowConvert(std::string_view(start, p - start), out) ? p : nullptr;
 }
 
+const double kScaleToSixDigits[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
 } // namespace
 
 const char* ScanNumber(const char* p, const char* end, double& out)
@@ -135,11 +137,88 @@ bool ParseNumber(std::string_view text, double& out)
     return true;
 }
 
-size_t FormatDefault(double value, char* buffer)
+namespace {
+
+// The digits of n (1 to 999999) with a point before the last `decimals`, and
+// zeros in front where the number is below 1. The six digits are taken
+// apart independently of each other, not in a chain of divisions.
+size_t WriteFixed(uint32_t n, int decimals, char* out)
+{
+    const char all[6] = {char('0' + n / 100000),    char('0' + n / 10000 % 10),
+                         char('0' + n / 1000 % 10), char('0' + n / 100 % 10),
+                         char('0' + n / 10 % 10),   char('0' + n % 10)};
+    int first = 0;
+    while (first < 5 && all[first] == '0')
+        ++first;
+    const int len = 6 - first;
+    size_t pos = 0;
+    if (decimals >= len) {
+        out[pos++] = '0';
+        out[pos++] = '.';
+        for (int i = len; i < decimals; ++i)
+            out[pos++] = '0';
+        std::memcpy(out + pos, all + first, size_t(len));
+        return pos + size_t(len);
+    }
+    const int intLen = len - decimals;
+    std::memcpy(out + pos, all + first, size_t(intLen));
+    pos += size_t(intLen);
+    if (decimals > 0) {
+        out[pos++] = '.';
+        std::memcpy(out + pos, all + first + intLen, size_t(decimals));
+        pos += size_t(decimals);
+    }
+    return pos;
+}
+
+} // namespace
+
+size_t FormatDefaultExact(double value, char* buffer)
 {
     auto res = std::to_chars(buffer, buffer + 31, value, std::chars_format::general, 6);
     *res.ptr = '\0';
     return res.ptr - buffer;
+}
+
+size_t FormatDefault(double value, char* buffer)
+{
+    // Between 1e-4 and 1e6 "%g" writes six significant digits in fixed
+    // notation. Scaled into [1e5, 1e6), the value rounds to its six digits
+    // with one multiplication (an exact power of ten; the product is off by
+    // at most 2^-33), unless it lies that close to halfway between two
+    // integers: then the exact conversion decides.
+    static const double kDecades[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
+    const double a = std::fabs(value);
+    if (a >= kDecades[0] && a < 1e6) {
+        int decade = 9;
+        while (a < kDecades[decade])
+            --decade;
+        const int decimals = 9 - decade; // places of the last of six digits
+        const double scaled = a * kScaleToSixDigits[decimals];
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (scaled >= 1e5 && std::fabs(fraction - 0.5) > 1e-6) {
+            uint32_t n = uint32_t(whole) + (fraction > 0.5 ? 1 : 0);
+            if (n < 1000000) {
+                int places = decimals;
+                while (places > 0 && n % 10 == 0) {
+                    n /= 10;
+                    --places;
+                }
+                size_t pos = 0;
+                if (std::signbit(value))
+                    buffer[pos++] = '-';
+                pos += WriteFixed(n, places, buffer + pos);
+                buffer[pos] = '\0';
+                return pos;
+            }
+        }
+    } else if (value == 0) {
+        const size_t pos = std::signbit(value) ? 2 : 1;
+        std::memcpy(buffer, std::signbit(value) ? "-0" : "0", pos + 1);
+        return pos;
+    }
+    return FormatDefaultExact(value, buffer);
 }
 
 size_t FormatRoundTrip(double value, char* buffer)
