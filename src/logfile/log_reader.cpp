@@ -75,10 +75,18 @@ LogReader::~LogReader() = default;
 
 size_t LogReader::ReadInput(char* buffer, size_t size)
 {
-    m_input->Read(buffer, size);
-    if (m_input->GetLastError() == wxSTREAM_READ_ERROR)
+    if (m_readFailed)
         throw ReadError(wxString());
-    return m_input->LastRead();
+    m_input->Read(buffer, size);
+    const size_t got = m_input->LastRead();
+    if (m_input->GetLastError() == wxSTREAM_READ_ERROR) {
+        // The bytes that came before the failure are read as usual (however
+        // large the buffer); the failure shows when more are needed.
+        if (got == 0)
+            throw ReadError(wxString());
+        m_readFailed = true;
+    }
+    return got;
 }
 
 void LogReader::DetectEncoding()

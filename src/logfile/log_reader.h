@@ -275,6 +275,7 @@ private:
     int m_dataSetStartLine = 0;
     bool m_atEnd = false;
     bool m_inputEnded = false;
+    bool m_readFailed = false;
     uint32_t m_byteCount = 0;
     uint64_t m_bytesRead = 0;
     uint64_t m_keptPadding = 0;

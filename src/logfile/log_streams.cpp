@@ -6,8 +6,9 @@
 
 namespace {
 
-// Below this size on disk a file is read on the caller's thread: a thread of
-// its own would cost more than it saves. Only regular files are read ahead,
+// Below this much content (decompressed, for a compressed file) a file is
+// read on the caller's thread: a thread of its own would cost more than it
+// saves. Only regular files are read ahead,
 // as their reads never wait for a writer (the thread would outlive a load
 // that gave up on a pipe).
 constexpr wxFileOffset kReadAheadFrom = wxFileOffset(512) << 10;
@@ -35,6 +36,7 @@ std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error, Lo
         file->Ungetch(magic, got);
     SystemFileInputStream& fileStream = *file;
     const wxFileOffset packed = file->GetLength();
+    wxFileOffset content = packed;
     std::unique_ptr<wxInputStream> stream;
     if (got == 2 && magic[0] == 0x1f && magic[1] == 0x8b) {
         // The gzip trailer holds the uncompressed size; it only guides how
@@ -49,12 +51,13 @@ std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error, Lo
         // have a small file reserve gigabytes.
         if (sizeHint != wxInvalidOffset && packed != wxInvalidOffset && sizeHint > packed * 1032)
             sizeHint = packed * 1032;
+        content = packed == wxInvalidOffset ? wxInvalidOffset : sizeHint;
         stream = std::make_unique<GzipInputStream>(std::move(file), sizeHint);
     } else {
         stream = std::move(file);
     }
     // Set only now, so that a cancel cannot pass for a file that did not open.
-    if (packed == wxInvalidOffset || packed < kReadAheadFrom) {
+    if (content == wxInvalidOffset || content < kReadAheadFrom) {
         fileStream.SetObserver(std::move(observer));
         return std::shared_ptr<wxInputStream>(std::move(stream));
     }

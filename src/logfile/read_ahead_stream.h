@@ -19,10 +19,10 @@
 #include <vector>
 
 /// Hands on the bytes of `source` in their order, read by a thread of its
-/// own. The end, a read error (after every byte read before it) and an
-/// exception thrown by the source come out as reading the source directly
-/// would give them. The source's load observer is called on the reading
-/// side instead of the thread: Relay() gives what the source is to call.
+/// own. The end and a read error (after every byte read before it) come out
+/// as reading the source directly would give them; an exception thrown by
+/// the source comes out after the bytes of the blocks read before it. The source's load observer is
+/// called on the reading side instead of the thread: Relay() gives what the source is to call.
 class ReadAheadInputStream : public wxInputStream
 {
 public:
