@@ -238,7 +238,7 @@ private:
 
     std::shared_ptr<wxInputStream> m_input;
     // Large enough that the stream is asked a few times per megabyte.
-    static constexpr size_t kBufferSize = size_t(64) << 10;
+    static constexpr size_t kBufferSize = size_t(32) << 10;
     std::unique_ptr<char[]> m_buf;
     size_t m_bufPos = 0;
     size_t m_bufEnd = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 ReadAheadInputStream::ReadAheadInputStream(std::unique_ptr<wxInputStream> source, size_t blockSize,
@@ -27,12 +28,18 @@ LoadObserver ReadAheadInputStream::Relay(LoadObserver observer)
 
 void ReadAheadInputStream::Start()
 {
-    // The blocks are made here, on the reader's side, so that running out of
-    // memory fails the read where the caller can see it.
-    for (size_t i = 0; i < m_blockCount; ++i) {
-        auto block = std::make_unique<Block>();
-        block->data.resize(m_blockSize);
-        m_free.push_back(std::move(block));
+    m_started = true;
+    try {
+        for (size_t i = 0; i < m_blockCount; ++i) {
+            auto block = std::make_unique<Block>();
+            block->data.resize(m_blockSize);
+            m_free.push_back(std::move(block));
+        }
+    } catch (const std::bad_alloc&) {
+        // Without room for the blocks the source is read as it is asked.
+        m_free.clear();
+        m_passThrough = true;
+        return;
     }
     try {
         m_thread = std::thread([this] { Run(); });
@@ -40,7 +47,6 @@ void ReadAheadInputStream::Start()
         // No thread to be had: the blocks are read as they are asked for.
         m_synchronous = true;
     }
-    m_started = true;
 }
 
 void ReadAheadInputStream::Stop()
@@ -111,6 +117,36 @@ void ReadAheadInputStream::Run()
     }
 }
 
+bool ReadAheadInputStream::Replay(const std::vector<Report>& reports)
+{
+    for (const Report& report : reports) {
+        if (m_observer && !m_observer(report.bytesRead, report.fileSize)) {
+            // The source fails from its next read on; what it has read
+            // already is not handed on.
+            m_cancelled = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+size_t ReadAheadInputStream::ReadThrough(void* buffer, size_t size)
+{
+    m_source->Read(buffer, size);
+    const size_t got = m_source->LastRead();
+    const wxStreamError error = m_source->GetLastError();
+    std::vector<Report> reports;
+    reports.swap(m_pendingReports);
+    if (!Replay(reports)) {
+        End(wxSTREAM_READ_ERROR);
+        return 0;
+    }
+    if (error != wxSTREAM_NO_ERROR)
+        End(error);
+    m_consumed += wxFileOffset(got);
+    return got;
+}
+
 bool ReadAheadInputStream::TakeNextBlock()
 {
     if (m_synchronous) {
@@ -130,39 +166,36 @@ bool ReadAheadInputStream::TakeNextBlock()
         m_ready.pop_front();
     }
     m_pos = 0;
-    for (const Report& report : m_current->reports) {
-        if (m_observer && !m_observer(report.bytesRead, report.fileSize)) {
-            // The source fails from its next read on; the blocks it has
-            // read already are not handed on.
-            m_cancelled = true;
-            return false;
-        }
-    }
-    return true;
+    return Replay(m_current->reports);
+}
+
+void ReadAheadInputStream::End(wxStreamError error)
+{
+    m_ended = true;
+    m_endError = error;
+    m_lasterror = error;
+    Stop();
 }
 
 size_t ReadAheadInputStream::OnSysRead(void* buffer, size_t size)
 {
     if (m_ended) {
-        if (m_lasterror != wxSTREAM_READ_ERROR)
-            m_lasterror = wxSTREAM_EOF;
+        m_lasterror = m_endError;
         return 0;
     }
     if (!m_started)
         Start();
+    if (m_passThrough)
+        return ReadThrough(buffer, size);
     while (!m_current || m_pos == m_current->size) {
         if (m_current && m_current->last) {
-            m_ended = true;
-            Stop();
+            End(m_current->readError ? wxSTREAM_READ_ERROR : wxSTREAM_EOF);
             if (m_current->exception)
                 std::rethrow_exception(m_current->exception);
-            m_lasterror = m_current->readError ? wxSTREAM_READ_ERROR : wxSTREAM_EOF;
             return 0;
         }
         if (!TakeNextBlock()) {
-            m_ended = true;
-            Stop();
-            m_lasterror = wxSTREAM_READ_ERROR;
+            End(wxSTREAM_READ_ERROR);
             return 0;
         }
     }

@@ -73,7 +73,10 @@ private:
     void Run();
     void FillBlock(Block& block);
     bool TakeNextBlock();
+    bool Replay(const std::vector<Report>& reports);
+    size_t ReadThrough(void* buffer, size_t size);
     void Stop();
+    void End(wxStreamError error);
 
     std::unique_ptr<wxInputStream> m_source;
     wxFileOffset m_length;
@@ -98,5 +101,7 @@ private:
     wxFileOffset m_consumed = 0;
     bool m_started = false;
     bool m_synchronous = false;
+    bool m_passThrough = false;
     bool m_ended = false;
+    wxStreamError m_endError = wxSTREAM_EOF;
 };
