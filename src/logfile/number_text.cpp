@@ -141,34 +141,33 @@ namespace {
 
 // The digits of n (1 to 999999) with a point before the last `decimals`, and
 // zeros in front where the number is below 1. The six digits are taken
-// apart independently of each other, not in a chain of divisions.
+// apart independently of each other, not in a chain of divisions, and are
+// copied eight bytes at a time: `out` has room for 20 bytes.
 size_t WriteFixed(uint32_t n, int decimals, char* out)
 {
-    const char all[6] = {char('0' + n / 100000),    char('0' + n / 10000 % 10),
-                         char('0' + n / 1000 % 10), char('0' + n / 100 % 10),
-                         char('0' + n / 10 % 10),   char('0' + n % 10)};
-    int first = 0;
-    while (first < 5 && all[first] == '0')
-        ++first;
-    const int len = 6 - first;
-    size_t pos = 0;
+    char all[16] = {char('0' + n / 100000),   char('0' + n / 10000 % 10), char('0' + n / 1000 % 10),
+                    char('0' + n / 100 % 10), char('0' + n / 10 % 10),    char('0' + n % 10)};
+    const int len = n >= 100000  ? 6
+                    : n >= 10000 ? 5
+                    : n >= 1000  ? 4
+                    : n >= 100   ? 3
+                    : n >= 10    ? 2
+                                 : 1;
+    const char* digits = all + (6 - len);
     if (decimals >= len) {
-        out[pos++] = '0';
-        out[pos++] = '.';
-        for (int i = len; i < decimals; ++i)
-            out[pos++] = '0';
-        std::memcpy(out + pos, all + first, size_t(len));
+        // 0.000ddd: at most "0." and three zeros before the digits.
+        std::memcpy(out, "0.00000", 8);
+        const size_t pos = size_t(2 + decimals - len);
+        std::memcpy(out + pos, digits, 8);
         return pos + size_t(len);
     }
     const int intLen = len - decimals;
-    std::memcpy(out + pos, all + first, size_t(intLen));
-    pos += size_t(intLen);
-    if (decimals > 0) {
-        out[pos++] = '.';
-        std::memcpy(out + pos, all + first + intLen, size_t(decimals));
-        pos += size_t(decimals);
-    }
-    return pos;
+    std::memcpy(out, digits, 8);
+    if (decimals == 0)
+        return size_t(intLen);
+    out[intLen] = '.';
+    std::memcpy(out + intLen + 1, digits + intLen, 8);
+    return size_t(len + 1);
 }
 
 } // namespace
@@ -187,12 +186,12 @@ size_t FormatDefault(double value, char* buffer)
     // with one multiplication (an exact power of ten; the product is off by
     // at most 2^-33), unless it lies that close to halfway between two
     // integers: then the exact conversion decides.
-    static const double kDecades[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
     const double a = std::fabs(value);
-    if (a >= kDecades[0] && a < 1e6) {
-        int decade = 9;
-        while (a < kDecades[decade])
-            --decade;
+    if (a >= 1e-4 && a < 1e6) {
+        // A few comparisons, not a loop whose end the processor must guess.
+        const int decade =
+            a >= 1e1 ? (a >= 1e3 ? (a >= 1e4 ? (a >= 1e5 ? 9 : 8) : 7) : (a >= 1e2 ? 6 : 5))
+                     : (a >= 1e-1 ? (a >= 1e0 ? 4 : 3) : (a >= 1e-2 ? 2 : (a >= 1e-3 ? 1 : 0)));
         const int decimals = 9 - decade; // places of the last of six digits
         const double scaled = a * kScaleToSixDigits[decimals];
         const double whole = std::floor(scaled);
