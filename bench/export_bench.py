@@ -28,7 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import load_bench  # noqa: E402  (input file, peers' conventions)
 
-TARGET_VS_TO_CSV = 1.0 / 3.0
+TARGET_VS_TO_CSV = 0.15
 
 
 def data_sets(dravlog, log):

@@ -30,9 +30,10 @@ DEFAULT_DRAVLOG = os.path.join(os.path.dirname(HERE), "build", "bin", "dravlog")
 NA_MARKS = ["---", "E05", "???"]
 
 # Targets: ratio of dravlog's time (or memory) to its peer's.
-TARGET_VS_READ_CSV = 0.5
-TARGET_GZ_VS_ZCAT_PLUS_PLAIN = 1.1
-TARGET_VS_TO_CSV = 1.0 / 3.0
+TARGET_VS_READ_CSV = 0.25
+TARGET_VS_WC = 6.0
+TARGET_GZ_VS_ZCAT = 1.05
+TARGET_VS_TO_CSV = 0.15
 BYTES_PER_CELL = 12
 MEMORY_SLACK = 40 * 1024 * 1024
 
@@ -292,17 +293,13 @@ def main(argv=None):
         results.append((label, "%.3f" % r, "<= %.2f" % target, r <= target))
 
     ratio("check / pandas read_csv", "check", "read_csv", TARGET_VS_READ_CSV)
+    ratio("check / wc -l", "check", "wc -l", TARGET_VS_WC)
+    # Inflating and parsing overlap: the compressed file should cost about
+    # what inflating it alone costs.
+    ratio("check gz / zcat", "check gz", "zcat", TARGET_GZ_VS_ZCAT)
     if "check" in best:
-        results.append(("check / wc -l (floor, no target)",
-                        "%.1f" % (best["check"] / best["wc -l"]), "-", None))
-        gz_ratio = best["check gz"] / (best["zcat"] + best["check"])
-        results.append(("check gz / (zcat + check)", "%.3f" % gz_ratio,
-                        "<= %.2f" % TARGET_GZ_VS_ZCAT_PLUS_PLAIN,
-                        gz_ratio <= TARGET_GZ_VS_ZCAT_PLUS_PLAIN))
-    else:
-        results.append(("check / wc -l (floor, no target)", "n/a", "-", None))
-        results.append(("check gz / (zcat + check)", "n/a",
-                        "<= %.2f" % TARGET_GZ_VS_ZCAT_PLUS_PLAIN, None))
+        results.append(("check gz / (zcat + check) (info)",
+                        "%.3f" % (best["check gz"] / (best["zcat"] + best["check"])), "-", None))
     if rss is not None:
         results.append(("check peak RSS / (12 B x cells + 40 MiB)",
                         "%s / %s" % (fmt_bytes(rss), fmt_bytes(budget)),

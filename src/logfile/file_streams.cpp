@@ -220,8 +220,10 @@ bool SafeFileWriter::Write(const void* data, size_t size)
     if (m_buffer.size() + size > kBufferSize && !FlushBuffer())
         return false;
     if (size >= kBufferSize) {
-        m_buffer.assign(static_cast<const char*>(data), static_cast<const char*>(data) + size);
-        return FlushBuffer();
+        // Large writes go straight to the file, without a copy.
+        if (const int err = WriteAll(m_save.file, data, size))
+            return Fail(err);
+        return true;
     }
     m_buffer.insert(m_buffer.end(), static_cast<const char*>(data),
                     static_cast<const char*>(data) + size);

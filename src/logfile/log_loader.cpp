@@ -90,8 +90,7 @@ bool LoadInput(std::shared_ptr<wxInputStream> input, const wxString& fileName, C
     // Compressed data cut off inside the text is reported by the parser, as
     // any file that ends early; cut off after the end line, the text is whole
     // but the file is not, and the user should know before relying on it.
-    const auto* gzip = dynamic_cast<const GzipInputStream*>(input.get());
-    if (gzip && gzip->CutShort() && !reader->InputEnded())
+    if (InputCutShort(*input) && !reader->InputEnded())
         parseErrors.push_back(wxString::Format(
             Tr("The compressed data of '%s' ends early: the file was cut short after its end "
                "line."),

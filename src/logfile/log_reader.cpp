@@ -66,7 +66,8 @@ LogReader::Keyword KeywordOf(std::string_view token)
 } // namespace
 
 LogReader::LogReader(std::shared_ptr<wxInputStream> input)
-    : m_input(std::move(input)), m_marks(std::make_shared<MarkTable>())
+    : m_input(std::move(input)), m_buf(std::make_unique<char[]>(kBufferSize)),
+      m_marks(std::make_shared<MarkTable>())
 {
 }
 
@@ -74,27 +75,35 @@ LogReader::~LogReader() = default;
 
 size_t LogReader::ReadInput(char* buffer, size_t size)
 {
-    m_input->Read(buffer, size);
-    if (m_input->GetLastError() == wxSTREAM_READ_ERROR)
+    if (m_readFailed)
         throw ReadError(wxString());
-    return m_input->LastRead();
+    m_input->Read(buffer, size);
+    const size_t got = m_input->LastRead();
+    if (m_input->GetLastError() == wxSTREAM_READ_ERROR) {
+        // The bytes that came before the failure are read as usual (however
+        // large the buffer); the failure shows when more are needed.
+        if (got == 0)
+            throw ReadError(wxString());
+        m_readFailed = true;
+    }
+    return got;
 }
 
 void LogReader::DetectEncoding()
 {
     m_encodingKnown = true;
-    const auto* b = reinterpret_cast<const unsigned char*>(m_buf);
+    const auto* b = reinterpret_cast<const unsigned char*>(m_buf.get());
     const size_t n = m_bufEnd;
     // Editors on some systems put a UTF-8 byte-order mark in front; the byte
     // count and checksum start at the first header line, so it is not counted.
     if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        std::memmove(m_buf, m_buf + 3, n - 3);
+        std::memmove(m_buf.get(), m_buf.get() + 3, n - 3);
         m_bufEnd = n - 3;
         return;
     }
     if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
         m_utf16 = std::make_unique<Utf16ToUtf8>(b[0] == 0xFE);
-        m_rawPending.assign(m_buf + 2, n - 2);
+        m_rawPending.assign(m_buf.get() + 2, n - 2);
         m_bufPos = m_bufEnd = 0;
     }
 }
@@ -102,7 +111,7 @@ void LogReader::DetectEncoding()
 bool LogReader::RefillUtf16()
 {
     // Two bytes give at most three of UTF-8, so a decoded piece fits the buffer.
-    constexpr size_t kRaw = sizeof m_buf / 2 - 4;
+    constexpr size_t kRaw = kBufferSize / 2 - 4;
     char raw[kRaw];
     m_decoded.clear();
     while (m_decoded.empty()) {
@@ -120,7 +129,7 @@ bool LogReader::RefillUtf16()
         }
         m_utf16->Feed(raw, got, m_decoded);
     }
-    std::memcpy(m_buf, m_decoded.data(), m_decoded.size());
+    std::memcpy(m_buf.get(), m_decoded.data(), m_decoded.size());
     m_bufPos = 0;
     m_bufEnd = m_decoded.size();
     return m_bufEnd > 0;
@@ -132,7 +141,7 @@ bool LogReader::Refill()
     if (m_utf16)
         return RefillUtf16();
     m_bufPos = 0;
-    m_bufEnd = ReadInput(m_buf, sizeof m_buf);
+    m_bufEnd = ReadInput(m_buf.get(), kBufferSize);
     if (!m_encodingKnown) {
         DetectEncoding();
         if (m_utf16)
@@ -145,11 +154,11 @@ std::string_view LogReader::ReadRawLine()
 {
     m_overlong = false;
     if (m_bufPos < m_bufEnd) {
-        const char* begin = m_buf + m_bufPos;
+        const char* begin = m_buf.get() + m_bufPos;
         const void* nl = std::memchr(begin, '\n', m_bufEnd - m_bufPos);
         if (nl) {
             const char* end = static_cast<const char*>(nl) + 1;
-            m_bufPos = end - m_buf;
+            m_bufPos = end - m_buf.get();
             m_rawInBuffer = true;
             return std::string_view(begin, end - begin);
         }
@@ -157,7 +166,7 @@ std::string_view LogReader::ReadRawLine()
     m_spill.clear();
     m_tailChecksum = 1;
     m_tailLength = 0;
-    KeepSpill(m_buf + m_bufPos, m_bufEnd - m_bufPos);
+    KeepSpill(m_buf.get() + m_bufPos, m_bufEnd - m_bufPos);
     m_bufPos = m_bufEnd;
     for (;;) {
         if (!Refill()) {
@@ -165,15 +174,15 @@ std::string_view LogReader::ReadRawLine()
             m_inputEnded = true;
             throw ParseError(wxString::Format(Tr("file truncated at line %d"), m_lineNo));
         }
-        const void* nl = std::memchr(m_buf, '\n', m_bufEnd);
+        const void* nl = std::memchr(m_buf.get(), '\n', m_bufEnd);
         if (nl) {
-            const size_t n = static_cast<const char*>(nl) + 1 - m_buf;
-            KeepSpill(m_buf, n);
+            const size_t n = static_cast<const char*>(nl) + 1 - m_buf.get();
+            KeepSpill(m_buf.get(), n);
             m_bufPos = n;
             m_rawInBuffer = false;
             return m_spill;
         }
-        KeepSpill(m_buf, m_bufEnd);
+        KeepSpill(m_buf.get(), m_bufEnd);
         m_bufPos = m_bufEnd;
     }
 }

@@ -237,7 +237,9 @@ private:
     [[noreturn]] void FailTyped(const FieldPos* pos, bool empty, const char* kind);
 
     std::shared_ptr<wxInputStream> m_input;
-    char m_buf[4096];
+    // Large enough that the stream is asked a few times per megabyte.
+    static constexpr size_t kBufferSize = size_t(32) << 10;
+    std::unique_ptr<char[]> m_buf;
     size_t m_bufPos = 0;
     size_t m_bufEnd = 0;
     std::string m_spill; // a line that crossed a buffer refill
@@ -273,6 +275,7 @@ private:
     int m_dataSetStartLine = 0;
     bool m_atEnd = false;
     bool m_inputEnded = false;
+    bool m_readFailed = false;
     uint32_t m_byteCount = 0;
     uint64_t m_bytesRead = 0;
     uint64_t m_keptPadding = 0;

@@ -2,6 +2,18 @@
 
 #include "logfile/file_streams.h"
 #include "logfile/log_settings.h"
+#include "logfile/read_ahead_stream.h"
+
+namespace {
+
+// Below this much content (decompressed, for a compressed file) a file is
+// read on the caller's thread: a thread of its own would cost more than it
+// saves. Only regular files are read ahead,
+// as their reads never wait for a writer (the thread would outlive a load
+// that gave up on a pipe).
+constexpr wxFileOffset kReadAheadFrom = wxFileOffset(512) << 10;
+
+} // namespace
 
 std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error, LoadObserver observer,
                                             InputKinds kinds)
@@ -22,8 +34,10 @@ std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error, Lo
     }
     if (got > 0)
         file->Ungetch(magic, got);
-    // Set only now, so that a cancel cannot pass for a file that did not open.
-    file->SetObserver(std::move(observer));
+    SystemFileInputStream& fileStream = *file;
+    const wxFileOffset packed = file->GetLength();
+    wxFileOffset content = packed;
+    std::unique_ptr<wxInputStream> stream;
     if (got == 2 && magic[0] == 0x1f && magic[1] == 0x8b) {
         // The gzip trailer holds the uncompressed size; it only guides how
         // much room the measurement table gets up front.
@@ -35,12 +49,31 @@ std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error, Lo
         // Deflate expands at most about 1032 times; a trailer that claims
         // more is not this stream's (a file cut short, or damaged), and would
         // have a small file reserve gigabytes.
-        const wxFileOffset packed = file->GetLength();
         if (sizeHint != wxInvalidOffset && packed != wxInvalidOffset && sizeHint > packed * 1032)
             sizeHint = packed * 1032;
-        return std::make_shared<GzipInputStream>(std::move(file), sizeHint);
+        content = packed == wxInvalidOffset ? wxInvalidOffset : sizeHint;
+        stream = std::make_unique<GzipInputStream>(std::move(file), sizeHint);
+    } else {
+        stream = std::move(file);
     }
-    return std::shared_ptr<wxInputStream>(std::move(file));
+    // Set only now, so that a cancel cannot pass for a file that did not open.
+    if (content == wxInvalidOffset || content < kReadAheadFrom) {
+        fileStream.SetObserver(std::move(observer));
+        return std::shared_ptr<wxInputStream>(std::move(stream));
+    }
+    auto ahead = std::make_shared<ReadAheadInputStream>(std::move(stream));
+    if (observer)
+        fileStream.SetObserver(ahead->Relay(std::move(observer)));
+    return ahead;
+}
+
+bool InputCutShort(const wxInputStream& input)
+{
+    const wxInputStream* source = &input;
+    if (const auto* ahead = dynamic_cast<const ReadAheadInputStream*>(source))
+        source = &ahead->Source();
+    const auto* gzip = dynamic_cast<const GzipInputStream*>(source);
+    return gzip && gzip->CutShort();
 }
 
 bool IsCompressedName(const wxString& name)

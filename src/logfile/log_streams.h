@@ -23,6 +23,10 @@ std::shared_ptr<wxInputStream> OpenLogInput(const wxString& name, int* error = n
                                             LoadObserver observer = nullptr,
                                             InputKinds kinds = InputKinds::RegularFiles);
 
+/// Whether the input is compressed data that ended inside a compressed
+/// member (see GzipInputStream::CutShort); asked once the input has ended.
+bool InputCutShort(const wxInputStream& input);
+
 /// A new output for the file; empty when it cannot be created (`error` receives the system's error
 /// code). Nothing replaces the file until the stream's Commit(). `tempTag`: see
 /// SafeFileWriter::Open.

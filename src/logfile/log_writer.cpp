@@ -49,6 +49,9 @@ bool IsDateOnlyPattern(const wxString& pattern)
     return true;
 }
 
+// Rows written in one go.
+constexpr size_t kRowBatchBytes = size_t(64) << 10;
+
 void AppendTwoDigits(std::string& out, int value)
 {
     out += char('0' + value / 10);
@@ -239,6 +242,25 @@ void LogWriter::WriteNumber(double value)
 void LogWriter::WriteLine()
 {
     m_line += "\r\n";
+    FlushLines();
+}
+
+void LogWriter::EndRow(size_t rowStart)
+{
+    // A strict reader wants at least one field on a row line, and an
+    // empty line has none: a row of empty cells (or of no columns) keeps
+    // one separator, which reads back as the same empty cells.
+    if (m_strict && m_line.size() == rowStart)
+        m_line += m_separator;
+    m_line += "\r\n";
+    m_lineEmpty = true;
+    // Rows go out in batches: one checksum call and one write for many.
+    if (m_line.size() >= kRowBatchBytes)
+        FlushLines();
+}
+
+void LogWriter::FlushLines()
+{
     // Every byte counts, zero bytes included, as the reader counts them.
     m_checksum = uint32_t(
         adler32_z(m_checksum, reinterpret_cast<const Bytef*>(m_line.data()), m_line.size()));
@@ -426,6 +448,11 @@ void LogWriter::WriteRows(const MeasurementData& data, const std::vector<size_t>
                           const wxString& datePattern)
 {
     const char point = m_options.formatNumber ? LocaleDecimalPoint() : '.';
+    // A number is written with these characters only (and the decimal
+    // sign): a separator without any of them never needs quotes around one.
+    const bool numbersNeedNoQuotes =
+        m_separator.find_first_of("0123456789.+-einf") == std::string::npos &&
+        m_separator.find(point) == std::string::npos;
     std::unique_ptr<StampFormatter> stamps;
     if (m_options.exportMode)
         stamps = std::make_unique<StampFormatter>(
@@ -433,6 +460,7 @@ void LogWriter::WriteRows(const MeasurementData& data, const std::vector<size_t>
     const int64_t startMs = data.start.IsValid() ? data.start.GetValue().GetValue() : 0;
     static const std::string kEmpty;
     for (uint32_t r = 0; r < data.rows; ++r) {
+        const size_t rowStart = m_line.size();
         // A time stamp is no text of the log file: it is neither translated
         // nor a number, so it goes out as it is formatted. (Looking each one
         // up in the catalogue would also keep every stamp in the toolkit's
@@ -452,7 +480,14 @@ void LogWriter::WriteRows(const MeasurementData& data, const std::vector<size_t>
                     for (size_t i = 0; i < n; ++i)
                         if (buf[i] == '.')
                             buf[i] = point;
-                AppendField(std::string_view(buf, n));
+                if (numbersNeedNoQuotes) {
+                    if (!m_lineEmpty)
+                        m_line += m_separator;
+                    m_lineEmpty = false;
+                    m_line.append(buf, n);
+                } else {
+                    AppendField(std::string_view(buf, n));
+                }
             } else {
                 const uint32_t id = column.marks.IdAt(r);
                 if (id == 0 || !column.marks.Table()) {
@@ -465,13 +500,10 @@ void LogWriter::WriteRows(const MeasurementData& data, const std::vector<size_t>
                 }
             }
         }
-        // A strict reader wants at least one field on a row line, and an
-        // empty line has none: a row of empty cells (or of no columns) keeps
-        // one separator, which reads back as the same empty cells.
-        if (m_strict && m_line.empty())
-            m_line = m_separator;
-        WriteLine();
+        EndRow(rowStart);
     }
+    if (!m_line.empty())
+        FlushLines();
 }
 
 void ReportWriteFailure(const LogOutputStream& output, const wxString& path)

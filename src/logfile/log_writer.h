@@ -79,6 +79,8 @@ private:
     void WriteRows(const MeasurementData& data, const std::vector<size_t>& columns,
                    const wxString& datePattern);
     void AppendField(std::string_view utf8);
+    void EndRow(size_t rowStart);
+    void FlushLines();
     void AppendEncoded(const wxString& text);
     const std::string& MarkText(const MarkTablePtr& table, uint32_t id);
     class StampFormatter;

@@ -109,6 +109,8 @@ template <bool Bounded> const char* ScanNumberImpl(const char* p, const char* en
     return SlowConvert(std::string_view(start, p - start), out) ? p : nullptr;
 }
 
+const double kScaleToSixDigits[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
 } // namespace
 
 const char* ScanNumber(const char* p, const char* end, double& out)
@@ -135,11 +137,87 @@ bool ParseNumber(std::string_view text, double& out)
     return true;
 }
 
-size_t FormatDefault(double value, char* buffer)
+namespace {
+
+// The digits of n (1 to 999999) with a point before the last `decimals`, and
+// zeros in front where the number is below 1. The six digits are taken
+// apart independently of each other, not in a chain of divisions, and are
+// copied eight bytes at a time: `out` has room for 20 bytes.
+size_t WriteFixed(uint32_t n, int decimals, char* out)
+{
+    char all[16] = {char('0' + n / 100000),   char('0' + n / 10000 % 10), char('0' + n / 1000 % 10),
+                    char('0' + n / 100 % 10), char('0' + n / 10 % 10),    char('0' + n % 10)};
+    const int len = n >= 100000  ? 6
+                    : n >= 10000 ? 5
+                    : n >= 1000  ? 4
+                    : n >= 100   ? 3
+                    : n >= 10    ? 2
+                                 : 1;
+    const char* digits = all + (6 - len);
+    if (decimals >= len) {
+        // 0.000ddd: at most "0." and three zeros before the digits.
+        std::memcpy(out, "0.00000", 8);
+        const size_t pos = size_t(2 + decimals - len);
+        std::memcpy(out + pos, digits, 8);
+        return pos + size_t(len);
+    }
+    const int intLen = len - decimals;
+    std::memcpy(out, digits, 8);
+    if (decimals == 0)
+        return size_t(intLen);
+    out[intLen] = '.';
+    std::memcpy(out + intLen + 1, digits + intLen, 8);
+    return size_t(len + 1);
+}
+
+} // namespace
+
+size_t FormatDefaultExact(double value, char* buffer)
 {
     auto res = std::to_chars(buffer, buffer + 31, value, std::chars_format::general, 6);
     *res.ptr = '\0';
     return res.ptr - buffer;
+}
+
+size_t FormatDefault(double value, char* buffer)
+{
+    // Between 1e-4 and 1e6 "%g" writes six significant digits in fixed
+    // notation. Scaled into [1e5, 1e6), the value rounds to its six digits
+    // with one multiplication (an exact power of ten; the product is off by
+    // at most 2^-33), unless it lies that close to halfway between two
+    // integers: then the exact conversion decides.
+    const double a = std::fabs(value);
+    if (a >= 1e-4 && a < 1e6) {
+        // A few comparisons, not a loop whose end the processor must guess.
+        const int decade =
+            a >= 1e1 ? (a >= 1e3 ? (a >= 1e4 ? (a >= 1e5 ? 9 : 8) : 7) : (a >= 1e2 ? 6 : 5))
+                     : (a >= 1e-1 ? (a >= 1e0 ? 4 : 3) : (a >= 1e-2 ? 2 : (a >= 1e-3 ? 1 : 0)));
+        const int decimals = 9 - decade; // places of the last of six digits
+        const double scaled = a * kScaleToSixDigits[decimals];
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (scaled >= 1e5 && std::fabs(fraction - 0.5) > 1e-6) {
+            uint32_t n = uint32_t(whole) + (fraction > 0.5 ? 1 : 0);
+            if (n < 1000000) {
+                int places = decimals;
+                while (places > 0 && n % 10 == 0) {
+                    n /= 10;
+                    --places;
+                }
+                size_t pos = 0;
+                if (std::signbit(value))
+                    buffer[pos++] = '-';
+                pos += WriteFixed(n, places, buffer + pos);
+                buffer[pos] = '\0';
+                return pos;
+            }
+        }
+    } else if (value == 0) {
+        const size_t pos = std::signbit(value) ? 2 : 1;
+        std::memcpy(buffer, std::signbit(value) ? "-0" : "0", pos + 1);
+        return pos;
+    }
+    return FormatDefaultExact(value, buffer);
 }
 
 size_t FormatRoundTrip(double value, char* buffer)

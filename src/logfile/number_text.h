@@ -22,6 +22,9 @@ bool ParseNumber(std::string_view text, double& out);
 /// (six significant digits, "%g"). Returns the number of characters written;
 /// the buffer needs 32 bytes.
 size_t FormatDefault(double value, char* buffer);
+/// FormatDefault() by the general conversion alone, which the fast path
+/// must always agree with.
+size_t FormatDefaultExact(double value, char* buffer);
 
 /// The shortest text that reads back to the same double. Buffer of 32 bytes.
 size_t FormatRoundTrip(double value, char* buffer);

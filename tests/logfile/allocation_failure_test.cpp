@@ -141,4 +141,31 @@ TEST(AllocationFailure, LineWithoutRoomFailsItsDataSetAndTheReaderGoesOn)
     EXPECT_TRUE(errors[0].StartsWith("parse error line 30 ")) << errors[0];
 }
 
+TEST(AllocationFailure, FileTooLargeToReadAheadWithoutRoomLoadsAsItIsRead)
+{
+    // Big enough to be read ahead on a second thread, in many small data
+    // sets; the blocks the thread reads into cannot be had.
+    TempDir dir;
+    std::string sets;
+    std::vector<wxString> tags;
+    while (sets.size() < (size_t(600) << 10)) {
+        tags.push_back("T" + std::to_string(tags.size()));
+        sets += Tagged(Utf8(tags.back()));
+    }
+    WriteBytes(dir.Path() / "many.txt", WithEnd(sets));
+    ChanSetListPtr list;
+    std::vector<wxString> errors;
+    bool ok = false;
+    {
+        LogCapture capture;
+        RefuseLargeBlocks refuse(128 * 1024);
+        ok = LoadLogFile(dir.File("many.txt"), list);
+        errors = capture.Errors();
+    }
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(Tags(*list), tags);
+}
+
 } // namespace

@@ -15,7 +15,8 @@ struct Call
 };
 
 // A long table of varied numbers, so that even the gzip copy spans several
-// 64 KiB blocks, followed by a malformed data set and an intact one, so that
+// 64 KiB blocks and both copies are read ahead on a thread of their own
+// (more than 512 KiB of text), followed by a malformed data set and an intact one, so that
 // the load has messages to compare too.
 std::string BigLog()
 {
@@ -24,8 +25,8 @@ std::string BigLog()
     uint32_t x = 12345;
     for (int i = 0; i < rows; ++i) {
         x = x * 1103515245u + 12345u;
-        table += std::to_string(x % 100000) + "." + std::to_string(x % 997) + ", " +
-                 std::to_string(x >> 7) + "\n";
+        table += std::to_string(x % 100000) + "." + std::to_string(x % 999983) + ", " +
+                 std::to_string(x >> 3) + "." + std::to_string(x % 997) + "\n";
     }
     std::string big = Replace(kExample, "CH1:FLOW[m3/h], CH1:TOT[m3]\n12.5, 100.2\n---,\n", table);
     big = Replace(big, "INTERVAL, 10,", "INTERVAL, 1,");
@@ -101,8 +102,8 @@ std::vector<FileCase> Files()
 {
     const std::string big = BigLog();
     return {
-        {"big.txt", big, "plain, several blocks"},
-        {"big.log", Gzip(big), "compressed, several blocks of compressed bytes"},
+        {"big.txt", big, "plain, several blocks, read ahead"},
+        {"big.log", Gzip(big), "compressed, several blocks of compressed bytes, read ahead"},
         {"small.txt", WithEnd(kExample), "all read while the file was opened"},
         {"empty.txt", "", "nothing to read, still a final call"},
     };

@@ -5,10 +5,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <locale>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,5 +167,87 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatDefaultTest,
                                            99999.95, 1.0 / 3.0, -2.0 / 3.0,
                                            std::numeric_limits<double>::infinity(),
                                            -std::numeric_limits<double>::infinity()));
+
+// The quick conversion against the general one, where it is most likely to
+// go wrong: halfway cases exact in binary (rounded to even) and not (decided
+// by the exact value), carries into the next decade, the ends of the range
+// it handles, and values that only just miss a short decimal.
+TEST(FormatDefault, AgreesWithTheGeneralConversion)
+{
+    std::vector<double> values = {123456.5,
+                                  123457.5,
+                                  -123456.5,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  12.34565,
+                                  1.000005,
+                                  0.1234565,
+                                  99999.95,
+                                  999999.4999999,
+                                  999999.5,
+                                  999999.49999999994,
+                                  9.999995,
+                                  9.9999949999,
+                                  0.000999999,
+                                  0.00099999949,
+                                  0.0009999995,
+                                  0.0001,
+                                  0.00009999999,
+                                  0.000100000049,
+                                  0.00010000005,
+                                  1e-4 * (1 - 1e-16),
+                                  1e6 * (1 - 1e-17),
+                                  0.1 + 0.2,
+                                  1.0 / 3.0,
+                                  44.831,
+                                  1482.0,
+                                  123457.753,
+                                  1.5150,
+                                  5e-5,
+                                  3e-5,
+                                  1e5,
+                                  1e-3,
+                                  1e-2,
+                                  1e-1,
+                                  1e0,
+                                  1e1,
+                                  1e2,
+                                  1e3,
+                                  1e4,
+                                  0.30000000000000004,
+                                  4503599627370496.5,
+                                  1e15,
+                                  std::nextafter(1e5, 0.0),
+                                  std::nextafter(1e-4, 0.0),
+                                  std::nextafter(1e-4, 1.0),
+                                  std::nextafter(1e6, 0.0),
+                                  std::nextafter(0.0, 1.0),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    // Decimals as a file holds them, and arbitrary doubles, from a fixed seed.
+    std::mt19937_64 random(20261215);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = int(random() % 9) + 1;
+        const uint64_t mantissa = random() % uint64_t(std::pow(10.0, digits));
+        const int scale = int(random() % 14) - 8;
+        const double v = double(mantissa) * std::pow(10.0, scale);
+        values.push_back(random() % 2 ? v : -v);
+        double bits;
+        const uint64_t raw = (uint64_t(0x3ef) + random() % 0x1e) << 52 | (random() >> 12);
+        std::memcpy(&bits, &raw, sizeof bits); // about 1e-5 to 1e7
+        values.push_back(bits);
+    }
+    size_t failures = 0;
+    for (double v : values) {
+        char fast[32];
+        char exact[32];
+        const size_t n = FormatDefault(v, fast);
+        const size_t m = FormatDefaultExact(v, exact);
+        if (std::string(fast, n) != std::string(exact, m) && ++failures <= 10)
+            ADD_FAILURE() << std::string(fast, n) << " instead of " << std::string(exact, m)
+                          << " for " << std::hexfloat << v;
+    }
+    EXPECT_EQ(failures, 0u);
+}
 
 } // namespace
