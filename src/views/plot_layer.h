@@ -66,6 +66,11 @@ public:
     /// The value drawn for a sample, divided by its axis' factor.
     double Normalised(size_t sample) const;
 
+    /// On (the default), a zoomed-out series is drawn from the extent of
+    /// each pixel column's samples; off, every sample is walked. Both draw
+    /// the same pixels; the tests compare them.
+    void SetColumnDecimation(bool on) { m_columnDecimation = on; }
+
 private:
     /// ForEachPoint without the cost of a std::function per point.
     template <typename Fn> void WalkPoints(size_t begin, size_t end, size_t step, Fn&& fn) const;
@@ -77,6 +82,12 @@ private:
     void WalkOnScreen(size_t begin, size_t end, size_t step, const PlotCtrl& graph,
                       const ClipBox& clip, OnSegment&& onSegment, OnPoint&& onPoint) const;
 
+    /// Feeds the points of the samples in view to `sink` (a PolylineSink):
+    /// every sample near the plot area's left and right edges, and for the
+    /// columns between, when they hold several samples each, the first, top,
+    /// bottom and last point of each run of numbers in a column.
+    template <typename Sink> void TraceOnScreen(const PlotCtrl& graph, Sink& sink) const;
+
     std::shared_ptr<const MeasurementData> m_data;
     size_t m_column;
     double m_intervalMs;
@@ -87,4 +98,7 @@ private:
     int m_penIndex = -1;
     std::shared_ptr<PlotScale> m_scale;
     SeriesBlocks m_blocks;
+    SeriesExtents m_extents;
+    bool m_columnDecimation = true;
+    std::vector<wxPoint> m_polyline; ///< kept between drawings
 };
