@@ -64,12 +64,6 @@ public:
     }
 
 private:
-    // The rasteriser's cost grows with the edges that cross each scan line,
-    // so a long polyline is drawn in pieces. It is cut only where it turns
-    // straight back within a column: there the two pieces' square ends meet
-    // exactly as the turn would, and the pixels stay the same.
-    static constexpr size_t kPieceLength = 256;
-
     void OpenColumn(const wxPoint& p)
     {
         m_entry = m_last = p;
@@ -93,11 +87,6 @@ private:
         const wxPoint first(x, viaTop <= viaBottom ? m_top : m_bottom);
         const wxPoint second(x, viaTop <= viaBottom ? m_bottom : m_top);
         Push(first);
-        if (first != m_entry && first != second && m_line.size() >= kPieceLength) {
-            m_dc.DrawLines(int(m_line.size()), m_line.data());
-            m_line.clear();
-            m_line.push_back(first);
-        }
         Push(second);
         Push(m_last);
     }
@@ -396,6 +385,10 @@ void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
         PolylineSink sink(dc, m_polyline);
         TraceOnScreen(*graph, sink);
     }
+    // The read-out's hit test walks the block summaries; built with the
+    // first drawing, they cost the opening of a file, not the first mouse
+    // move over the graph.
+    m_blocks.Prepare();
     if (context)
         context->SetAntialiasMode(antialias);
 

@@ -288,7 +288,6 @@ RangeExtent SeriesExtents::Extent(size_t begin, size_t end) const
         if (e.valid)
             join(e.lo, e.hi);
     };
-    scan(begin, b0 * unit);
     // Greedy aligned blocks: each step takes the largest block that starts
     // at k and ends by b1.
     size_t k = b0;
@@ -302,6 +301,18 @@ RangeExtent SeriesExtents::Extent(size_t begin, size_t end) const
         r.nan = r.nan || (node.flags & kHasNaN);
         k += size_t(1) << level;
     }
-    scan(b1 * unit, end);
+    // The partial blocks at both ends are looked at sample by sample only
+    // when their block as a whole could widen the extent or holds a NaN:
+    // mostly it cannot, and the samples stay in memory untouched.
+    auto partial = [&](size_t block, size_t from, size_t to) {
+        if (from >= to)
+            return;
+        const Node& node = m_levels[0][block];
+        if (!(node.flags & kHasNaN) && r.valid && node.lo >= r.lo && node.hi <= r.hi)
+            return;
+        scan(from, to);
+    };
+    partial(b0 - 1, begin, b0 * unit);
+    partial(b1, b1 * unit, end);
     return r;
 }

@@ -42,6 +42,13 @@ public:
     /// Joins the summaries of two adjacent ranges, `a` before `b`.
     BlockPoints Merge(const BlockPoints& a, const BlockPoints& b) const;
 
+    /// Builds the pyramid now rather than at the first large block.
+    void Prepare() const
+    {
+        if (!m_built)
+            BuildPyramid();
+    }
+
     size_t Size() const { return m_size; }
     /// Bytes held by the pyramid (0 until a large block was asked for).
     size_t PyramidBytes() const;
@@ -94,18 +101,15 @@ public:
 
     static constexpr unsigned kFirstLevelShift = 5; // 32 samples
 
-    /// Asks the processor to fetch the first-level block around `sample`,
-    /// whose samples an Extent() ending or starting there will read.
+    /// Asks the processor to fetch `sample` and the one before, where a
+    /// pixel column starts and the one before it ends: drawing reads both.
     void Prefetch(size_t sample) const
     {
 #if defined(__GNUC__)
-        if (sample >= m_size)
-            return;
-        const size_t unit = size_t(1) << kFirstLevelShift;
-        const double* block = m_values + (sample & ~(unit - 1));
-        const double* stop = m_values + m_size;
-        for (size_t k = 0; k < unit && block + k < stop; k += 8)
-            __builtin_prefetch(block + k);
+        if (sample > 0 && sample < m_size) {
+            __builtin_prefetch(m_values + sample - 1);
+            __builtin_prefetch(m_values + sample);
+        }
 #else
         (void)sample;
 #endif
