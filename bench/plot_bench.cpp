@@ -11,7 +11,9 @@
 // repaint is one step.
 //
 // Usage: drav_plot_bench [--small N] [--big N] [--overlay N] [--series N]
-//                        [--overlay-series N] [--runs N] [--strict]
+//                        [--overlay-series N] [--marks F] [--runs N] [--strict]
+// --marks F: that fraction of the cells, scattered, holds a status mark
+// (drawn as a gap), as in the instrument's files (about 0.005).
 // Needs a display (run it under xvfb-run; bench/plot_bench.sh does). Exit
 // status 0 whatever the figures, unless --strict: then 1 when a target is
 // missed.
@@ -53,8 +55,17 @@ double Ms(Clock::duration d)
 /// ripples, a sensor fault now and then (NaN runs) and one-sample spikes.
 /// The curve is a function of the position in the recording, so a short and
 /// a long table show the same picture and cost the same ink.
+/// The fraction of cells that hold a status mark (a NaN in the drawing),
+/// scattered as the instrument writes them (--marks).
+double g_marks = 0;
+
 std::shared_ptr<MeasurementData> MakeData(size_t rows, int cols)
 {
+    uint64_t seed = 12345; // a fixed sequence: the same marks in every run
+    auto uniform = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return double(seed >> 11) / double(1ULL << 53);
+    };
     auto data = std::make_shared<MeasurementData>();
     data->start = wxDateTime(3, wxDateTime::Mar, 2024, 8, 0, 0);
     data->interval = 1.0;
@@ -74,7 +85,10 @@ std::shared_ptr<MeasurementData> MakeData(size_t rows, int cols)
             const double f = std::fmod(u * 20, 1.0);
             if (f >= 0.4 && f < 0.401)
                 v = NAN; // a fault of 0.1 % of the recording, twenty times
-            column.AppendNumber(v);
+            if (g_marks > 0 && uniform() < g_marks)
+                column.AppendMark(0);
+            else
+                column.AppendNumber(v);
         }
         data->columns.push_back(std::move(column));
     }
@@ -453,6 +467,8 @@ int main(int argc, char** argv)
             seriesRows = std::strtoul(argv[++i], nullptr, 10);
         else if (arg == "--overlay-series" && hasValue)
             overlaySeriesRows = std::strtoul(argv[++i], nullptr, 10);
+        else if (arg == "--marks" && hasValue)
+            g_marks = std::strtod(argv[++i], nullptr);
         else if (arg == "--runs" && hasValue)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--strict")
@@ -460,7 +476,7 @@ int main(int argc, char** argv)
         else {
             std::fprintf(stderr,
                          "usage: %s [--small N] [--big N] [--overlay N] [--series N] "
-                         "[--overlay-series N] [--runs N] [--strict]\n",
+                         "[--overlay-series N] [--marks F] [--runs N] [--strict]\n",
                          argv[0]);
             return 2;
         }

@@ -249,6 +249,85 @@ void PlotLayer::WalkOnScreen(size_t begin, size_t end, size_t step, const PlotCt
     });
 }
 
+template <typename XOf, typename YOf, typename Feed>
+bool PlotLayer::Bridge(size_t a, size_t b, const RangeExtent& extent, const ClipBox& clip,
+                       bool& nanPending, XOf&& xOf, YOf&& yOf, Feed&& feed) const
+{
+    // Status marks scattered through a recording put a NaN into most
+    // columns of a zoomed-out view. Drawn run by run, each column would cost
+    // a polyline per run; but where the runs' rows join up without a hole,
+    // one line from the first run's start over the column's top and bottom
+    // to the last run's end covers the same rows, and the lines into and
+    // out of the column stay as they were.
+    const std::vector<double>& values = Column().values;
+    auto feedBridge = [&](size_t first, size_t last, double lo, double hi) {
+        const double x = xOf(first);
+        feed(x, yOf(values[first]), first == a ? nanPending : true);
+        if (last != first) {
+            feed(x, yOf(hi), false);
+            feed(x, yOf(lo), false);
+            feed(xOf(last), yOf(values[last]), false);
+        }
+        nanPending = last + 1 != b;
+    };
+    // First without looking at the samples: if the blocks without a NaN
+    // already cover every row from the column's top to its bottom, so do
+    // the runs that hold them. Rows beyond the clip box count as one row
+    // above and one below it, where nothing is drawn.
+    if (!extent.valid) {
+        nanPending = true;
+        return true;
+    }
+    const int lowRow = int(std::floor(clip.ymin)) - 1, highRow = int(std::ceil(clip.ymax)) + 1;
+    auto row = [&](double v) { return std::min(std::max(Trunc(yOf(v)), lowRow), highRow); };
+    const int top = row(extent.hi), bottom = row(extent.lo);
+    m_cover.assign(size_t(bottom - top) + 2, 0);
+    // A line covers the rows from its top to just above its bottom (the
+    // rasteriser leaves out a line's last row), so coverage is counted that
+    // way: from a block's top row up to but not including its bottom row.
+    m_extents.ForEachWholeBlock(a, b, [&](double lo, double hi) {
+        ++m_cover[size_t(row(hi) - top)];
+        --m_cover[size_t(row(lo) - top)];
+    });
+    int depth = 0;
+    bool covered = true;
+    for (int r = 0; r < bottom - top && covered; ++r)
+        covered = (depth += m_cover[size_t(r)]) > 0;
+    if (covered) {
+        feedBridge(m_extents.FirstValid(a, b), m_extents.LastValid(a, b), extent.lo, extent.hi);
+        return true;
+    }
+    // Else the runs themselves.
+    m_spans.clear();
+    size_t first = b, last = b;
+    double lo = 0, hi = 0;
+    m_extents.ForEachRun(a, b, [&](size_t runFirst, size_t runLast, double runLo, double runHi) {
+        if (first == b) {
+            first = runFirst;
+            lo = runLo;
+            hi = runHi;
+        } else {
+            lo = std::min(lo, runLo);
+            hi = std::max(hi, runHi);
+        }
+        last = runLast;
+        m_spans.emplace_back(Trunc(yOf(runHi)), Trunc(yOf(runLo)));
+    });
+    if (first == b) { // NaN only
+        nanPending = true;
+        return true;
+    }
+    std::sort(m_spans.begin(), m_spans.end());
+    int reach = m_spans.front().second;
+    for (const auto& span : m_spans) {
+        if (span.first > reach) // the runs must share a row
+            return false;
+        reach = std::max(reach, span.second);
+    }
+    feedBridge(first, last, lo, hi);
+    return true;
+}
+
 template <typename Sink> void PlotLayer::TraceOnScreen(const PlotCtrl& graph, Sink& sink) const
 {
     const std::vector<double>& values = Column().values;
@@ -349,7 +428,7 @@ template <typename Sink> void PlotLayer::TraceOnScreen(const PlotCtrl& graph, Si
         if (!extent.nan) {
             run(a, b - 1, extent.lo, extent.hi, nanPending);
             nanPending = false;
-        } else {
+        } else if (!Bridge(a, b, extent, clip, nanPending, xOf, yOf, feed)) {
             size_t next = a;
             bool pending = nanPending;
             m_extents.ForEachRun(a, b, [&](size_t first, size_t last, double lo, double hi) {

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class PlotCtrl;
 class PlotScale;
@@ -87,6 +89,12 @@ private:
     /// columns between, when they hold several samples each, the first, top,
     /// bottom and last point of each run of numbers in a column.
     template <typename Sink> void TraceOnScreen(const PlotCtrl& graph, Sink& sink) const;
+    /// Feeds the runs of numbers of samples [a, b) (a pixel column holding
+    /// a NaN, of that extent) as one run, if their rows join up; false when
+    /// they do not.
+    template <typename XOf, typename YOf, typename Feed>
+    bool Bridge(size_t a, size_t b, const RangeExtent& extent, const ClipBox& clip,
+                bool& nanPending, XOf&& xOf, YOf&& yOf, Feed&& feed) const;
 
     std::shared_ptr<const MeasurementData> m_data;
     size_t m_column;
@@ -100,5 +108,7 @@ private:
     SeriesBlocks m_blocks;
     SeriesExtents m_extents;
     bool m_columnDecimation = true;
-    std::vector<wxPoint> m_polyline; ///< kept between drawings
+    std::vector<wxPoint> m_polyline;                  ///< kept between drawings
+    mutable std::vector<std::pair<int, int>> m_spans; ///< rows of a column's runs
+    mutable std::vector<int> m_cover;                 ///< rows covered, as steps
 };

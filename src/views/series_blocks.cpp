@@ -316,3 +316,36 @@ RangeExtent SeriesExtents::Extent(size_t begin, size_t end) const
     partial(b1, b1 * unit, end);
     return r;
 }
+
+size_t SeriesExtents::FirstValid(size_t begin, size_t end) const
+{
+    end = std::min(end, m_size);
+    const size_t unit = size_t(1) << kFirstLevelShift;
+    for (size_t i = begin; i < end;) {
+        if (i % unit == 0 && !m_levels.empty() && (m_levels[0][i / unit].flags & kAllNaN)) {
+            i += unit;
+            continue;
+        }
+        if (!IsNaN(m_values[i]))
+            return i;
+        ++i;
+    }
+    return end;
+}
+
+size_t SeriesExtents::LastValid(size_t begin, size_t end) const
+{
+    end = std::min(end, m_size);
+    const size_t unit = size_t(1) << kFirstLevelShift;
+    for (size_t i = end; i > begin;) {
+        if (i % unit == 0 && i - unit >= begin && !m_levels.empty() &&
+            (m_levels[0][i / unit - 1].flags & kAllNaN)) {
+            i -= unit;
+            continue;
+        }
+        --i;
+        if (!IsNaN(m_values[i]))
+            return i;
+    }
+    return end;
+}

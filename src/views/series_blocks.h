@@ -95,6 +95,25 @@ public:
     /// NaN are skipped, so the cost follows the NaN in the range.
     template <typename Fn> void ForEachRun(size_t begin, size_t end, Fn&& fn) const;
 
+    /// Calls `fn(lo, hi)` for each first-level block inside [begin, end)
+    /// that holds no NaN (none before the pyramid is built).
+    template <typename Fn> void ForEachWholeBlock(size_t begin, size_t end, Fn&& fn) const
+    {
+        const size_t unit = size_t(1) << kFirstLevelShift;
+        if (m_levels.empty())
+            return;
+        end = end < m_size ? end : m_size;
+        for (size_t k = (begin + unit - 1) / unit; (k + 1) * unit <= end; ++k) {
+            const Node& node = m_levels[0][k];
+            if (!(node.flags & kHasNaN))
+                fn(node.lo, node.hi);
+        }
+    }
+    /// The first sample in [begin, end) that is a number, or `end`.
+    size_t FirstValid(size_t begin, size_t end) const;
+    /// The last sample in [begin, end) that is a number, or `end`.
+    size_t LastValid(size_t begin, size_t end) const;
+
     size_t Size() const { return m_size; }
     /// Bytes held by the pyramid (0 until an extent was asked for).
     size_t PyramidBytes() const;
