@@ -282,16 +282,13 @@ bool PlotLayer::Bridge(size_t a, size_t b, const RangeExtent& extent, const Clip
     auto row = [&](double v) { return std::min(std::max(Trunc(yOf(v)), lowRow), highRow); };
     const int top = row(extent.hi), bottom = row(extent.lo);
     m_cover.assign(size_t(bottom - top) + 2, 0);
-    // A line covers the rows from its top to just above its bottom (the
-    // rasteriser leaves out a line's last row), so coverage is counted that
-    // way: from a block's top row up to but not including its bottom row.
     m_extents.ForEachWholeBlock(a, b, [&](double lo, double hi) {
         ++m_cover[size_t(row(hi) - top)];
-        --m_cover[size_t(row(lo) - top)];
+        --m_cover[size_t(row(lo) - top) + 1];
     });
     int depth = 0;
     bool covered = true;
-    for (int r = 0; r < bottom - top && covered; ++r)
+    for (int r = 0; r <= bottom - top && covered; ++r)
         covered = (depth += m_cover[size_t(r)]) > 0;
     if (covered) {
         feedBridge(m_extents.FirstValid(a, b), m_extents.LastValid(a, b), extent.lo, extent.hi);
@@ -320,7 +317,7 @@ bool PlotLayer::Bridge(size_t a, size_t b, const RangeExtent& extent, const Clip
     std::sort(m_spans.begin(), m_spans.end());
     int reach = m_spans.front().second;
     for (const auto& span : m_spans) {
-        if (span.first > reach) // the runs must share a row
+        if (span.first > reach + 1)
             return false;
         reach = std::max(reach, span.second);
     }
