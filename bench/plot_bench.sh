@@ -2,7 +2,8 @@
 # Runs the graph-drawing benchmark on a virtual display (run_on_display.sh).
 #
 # Usage: bash bench/plot_bench.sh [--bin PATH] [--small N] [--big N]
-#                                 [--overlay N] [--runs N] [--strict]
+#                                 [--overlay N] [--series N]
+#                                 [--overlay-series N] [--runs N] [--strict]
 # The binary comes from --bin, else $PLOT_BENCH, else build-bench/bin.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

@@ -16,22 +16,33 @@
 namespace {
 
 /// Collects clipped segments into polylines. Points that land on the same
-/// pixel are dropped, and a run of points in one pixel column keeps only its
-/// first, lowest, highest and last point: it covers the same pixels.
+/// pixel are dropped, and the points of one pixel column are reduced to the
+/// one where the line enters the column, its topmost and bottommost points
+/// and the one where it leaves: they cover the same pixels.
 class PolylineSink
 {
 public:
-    explicit PolylineSink(wxDC& dc) : m_dc(dc) {}
+    /// `line` is the caller's buffer, kept from one drawing to the next.
+    PolylineSink(wxDC& dc, std::vector<wxPoint>& line) : m_dc(dc), m_line(line) { m_line.clear(); }
     ~PolylineSink() { Flush(); }
+    PolylineSink(const PolylineSink&) = delete;
+    PolylineSink& operator=(const PolylineSink&) = delete;
 
     void Segment(const wxPoint& a, const wxPoint& b)
     {
-        if (m_line.empty() || m_line.back() != a) {
+        if (!m_open || m_last != a) {
             Flush();
-            m_line.push_back(a);
-            m_runStart = 0;
+            m_open = true;
+            OpenColumn(a);
         }
-        Append(b);
+        if (b.x == m_last.x) {
+            m_top = std::min(m_top, b.y);
+            m_bottom = std::max(m_bottom, b.y);
+            m_last = b;
+        } else {
+            CloseColumn();
+            OpenColumn(b);
+        }
     }
 
     void Pixel(const wxPoint& p)
@@ -42,40 +53,50 @@ public:
 
     void Flush()
     {
+        if (!m_open)
+            return;
+        CloseColumn();
         if (m_line.size() >= 2)
             m_dc.DrawLines(int(m_line.size()), m_line.data());
         else if (m_line.size() == 1)
             m_dc.DrawPoint(m_line[0]);
         m_line.clear();
-        m_runStart = 0;
+        m_open = false;
     }
 
 private:
-    void Append(const wxPoint& p)
+    void OpenColumn(const wxPoint& p)
     {
-        if (p == m_line.back())
-            return;
-        if (p.x != m_line.back().x)
-            m_runStart = m_line.size() - 1;
-        const size_t runLength = m_line.size() - m_runStart;
-        if (p.x == m_line.back().x && runLength >= 4) {
-            int lo = p.y, hi = p.y;
-            for (size_t k = m_runStart + 1; k < m_line.size(); ++k) {
-                lo = std::min(lo, m_line[k].y);
-                hi = std::max(hi, m_line[k].y);
-            }
-            m_line.resize(m_runStart + 1);
-            m_line.emplace_back(p.x, lo);
-            m_line.emplace_back(p.x, hi);
+        m_entry = m_last = p;
+        m_top = m_bottom = p.y;
+    }
+
+    void Push(const wxPoint& p)
+    {
+        if (m_line.empty() || m_line.back() != p)
             m_line.push_back(p);
-            return;
-        }
-        m_line.push_back(p);
+    }
+
+    void CloseColumn()
+    {
+        const int x = m_entry.x;
+        Push(m_entry);
+        // Both orders cover the column from top to bottom; the shorter one
+        // gives the rasteriser less to do.
+        const int viaTop = std::abs(m_entry.y - m_top) + std::abs(m_bottom - m_last.y);
+        const int viaBottom = std::abs(m_bottom - m_entry.y) + std::abs(m_last.y - m_top);
+        const wxPoint first(x, viaTop <= viaBottom ? m_top : m_bottom);
+        const wxPoint second(x, viaTop <= viaBottom ? m_bottom : m_top);
+        Push(first);
+        Push(second);
+        Push(m_last);
     }
 
     wxDC& m_dc;
-    std::vector<wxPoint> m_line;
-    size_t m_runStart = 0;
+    std::vector<wxPoint>& m_line;
+    bool m_open = false;
+    wxPoint m_entry, m_last;
+    int m_top = 0, m_bottom = 0;
 };
 
 int Trunc(double v)
@@ -103,7 +124,8 @@ PlotLayer::PlotLayer(std::shared_ptr<const MeasurementData> data, size_t column,
                      std::shared_ptr<PlotScale> scale, bool visible, int legendCorner)
     : m_data(std::move(data)), m_column(column), m_intervalMs(m_data->interval * 1000.0),
       m_legendCorner(legendCorner), m_scale(std::move(scale)),
-      m_blocks(m_data->columns[column].values.data(), m_data->columns[column].values.size())
+      m_blocks(m_data->columns[column].values.data(), m_data->columns[column].values.size()),
+      m_extents(m_data->columns[column].values.data(), m_data->columns[column].values.size())
 {
     m_name = wxString::Format("%d %s", dataSetNo, Column().heading);
     m_font = *wxNORMAL_FONT;
@@ -228,6 +250,197 @@ void PlotLayer::WalkOnScreen(size_t begin, size_t end, size_t step, const PlotCt
     });
 }
 
+template <typename XOf, typename YOf, typename Feed>
+bool PlotLayer::Bridge(size_t a, size_t b, const RangeExtent& extent, const ClipBox& clip,
+                       bool& nanPending, XOf&& xOf, YOf&& yOf, Feed&& feed) const
+{
+    // Status marks scattered through a recording put a NaN into most
+    // columns of a zoomed-out view. Drawn run by run, each column would cost
+    // a polyline per run; but where the runs' rows join up without a hole,
+    // one line from the first run's start over the column's top and bottom
+    // to the last run's end covers the same rows, and the lines into and
+    // out of the column stay as they were.
+    const std::vector<double>& values = Column().values;
+    auto feedBridge = [&](size_t first, size_t last, double lo, double hi) {
+        const double x = xOf(first);
+        feed(x, yOf(values[first]), first == a ? nanPending : true);
+        if (last != first) {
+            feed(x, yOf(hi), false);
+            feed(x, yOf(lo), false);
+            feed(xOf(last), yOf(values[last]), false);
+        }
+        nanPending = last + 1 != b;
+    };
+    // First without looking at the samples: if the blocks without a NaN
+    // already cover every row from the column's top to its bottom, so do
+    // the runs that hold them. Rows beyond the clip box count as one row
+    // above and one below it, where nothing is drawn.
+    if (!extent.valid) {
+        nanPending = true;
+        return true;
+    }
+    const int lowRow = int(std::floor(clip.ymin)) - 1, highRow = int(std::ceil(clip.ymax)) + 1;
+    auto row = [&](double v) { return std::min(std::max(Trunc(yOf(v)), lowRow), highRow); };
+    const int top = row(extent.hi), bottom = row(extent.lo);
+    m_cover.assign(size_t(bottom - top) + 2, 0);
+    m_extents.ForEachWholeBlock(a, b, [&](double lo, double hi) {
+        ++m_cover[size_t(row(hi) - top)];
+        --m_cover[size_t(row(lo) - top) + 1];
+    });
+    int depth = 0;
+    bool covered = true;
+    for (int r = 0; r <= bottom - top && covered; ++r)
+        covered = (depth += m_cover[size_t(r)]) > 0;
+    if (covered) {
+        feedBridge(m_extents.FirstValid(a, b), m_extents.LastValid(a, b), extent.lo, extent.hi);
+        return true;
+    }
+    // Else the runs themselves.
+    m_spans.clear();
+    size_t first = b, last = b;
+    double lo = 0, hi = 0;
+    m_extents.ForEachRun(a, b, [&](size_t runFirst, size_t runLast, double runLo, double runHi) {
+        if (first == b) {
+            first = runFirst;
+            lo = runLo;
+            hi = runHi;
+        } else {
+            lo = std::min(lo, runLo);
+            hi = std::max(hi, runHi);
+        }
+        last = runLast;
+        m_spans.emplace_back(Trunc(yOf(runHi)), Trunc(yOf(runLo)));
+    });
+    if (first == b) { // NaN only
+        nanPending = true;
+        return true;
+    }
+    std::sort(m_spans.begin(), m_spans.end());
+    int reach = m_spans.front().second;
+    for (const auto& span : m_spans) {
+        if (span.first > reach + 1)
+            return false;
+        reach = std::max(reach, span.second);
+    }
+    feedBridge(first, last, lo, hi);
+    return true;
+}
+
+template <typename Sink> void PlotLayer::TraceOnScreen(const PlotCtrl& graph, Sink& sink) const
+{
+    const std::vector<double>& values = Column().values;
+    const size_t n = values.size();
+    const double posX = graph.GetPosX(), posY = graph.GetPosY();
+    const double scaleX = graph.GetScaleX(), scaleY = graph.GetScaleY();
+    const double f = m_scale ? m_scale->Factor() : 0;
+    const ClipBox clip = SeriesClip(graph);
+    // The same arithmetic as Normalised(), so that both ways of drawing put
+    // a value on the same pixel.
+    auto xOf = [&](size_t i) { return (m_intervalMs * double(i) - posX) * scaleX; };
+    auto yOf = [&](double v) { return (posY - (f != 0 ? v / f : v)) * scaleY; };
+
+    bool havePrev = false;
+    double prevX = 0, prevY = 0;
+    auto feed = [&](double px, double py, bool newPiece) {
+        if (newPiece)
+            havePrev = false;
+        if (havePrev) {
+            double x0 = prevX, y0 = prevY, x1 = px, y1 = py;
+            if (ClipSegment(x0, y0, x1, y1, clip))
+                sink.Segment(wxPoint(Trunc(x0), Trunc(y0)), wxPoint(Trunc(x1), Trunc(y1)));
+        } else if (clip.Contains(px, py)) {
+            sink.Pixel(wxPoint(Trunc(px), Trunc(py)));
+        }
+        havePrev = true;
+        prevX = px;
+        prevY = py;
+    };
+    bool nanPending = true; // a NaN (or the start) since the last point fed
+    auto walk = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const double v = values[i];
+            if (std::isnan(v)) {
+                nanPending = true;
+                continue;
+            }
+            feed(xOf(i), yOf(v), nanPending);
+            nanPending = false;
+        }
+    };
+
+    const Range range = DrawingRange(graph);
+    const size_t end = std::min(range.end, n);
+    const int width = graph.PlotArea().width;
+    if (!(m_intervalMs > 0) || !(scaleX > 0) || !(scaleY > 0) || width < 3) {
+        walk(range.first, end);
+        return;
+    }
+    // The first sample at or right of pixel column c.
+    auto startOf = [&](double c) {
+        const double e = (c / scaleX + posX) / m_intervalMs;
+        size_t i = !(e > 0) ? 0 : e >= double(n) ? n : size_t(e);
+        while (i > 0 && xOf(i - 1) >= c)
+            --i;
+        while (i < n && xOf(i) < c)
+            ++i;
+        return i;
+    };
+    // From the last sample left of the clip box: its segment into the box
+    // is the first drawn.
+    const size_t left = std::max(range.first, std::min(end, startOf(clip.xmin)));
+    const size_t begin = left > 0 ? left - 1 : 0;
+    const double perColumn = 1 / (m_intervalMs * scaleX);
+    if (!m_columnDecimation || perColumn < 4) {
+        walk(begin, end);
+        return;
+    }
+    // Columns 1 to width - 2 from their extents; the edge columns sample by
+    // sample, where clipping may cut a segment anywhere.
+    size_t a = std::max(begin, std::min(end, startOf(1)));
+    walk(begin, a);
+    // Column boundaries are found one column ahead, so that the samples an
+    // extent reads are on their way from memory while the column before is
+    // drawn.
+    size_t ahead = std::max(a, std::min(end, startOf(2)));
+    for (int c = 1; c + 1 < width && a < end; ++c) {
+        const size_t b = ahead;
+        if (c + 2 < width) {
+            ahead = std::max(b, std::min(end, startOf(c + 2)));
+            m_extents.Prefetch(ahead);
+        }
+        if (a == b)
+            continue;
+        // A run of numbers inside one column: where it enters, its extremes
+        // (the column's x serves them: any x of the column truncates to it)
+        // and where it leaves.
+        auto run = [&](size_t first, size_t last, double lo, double hi, bool newPiece) {
+            const double x = xOf(first);
+            feed(x, yOf(values[first]), newPiece);
+            if (last == first)
+                return;
+            feed(x, yOf(hi), false);
+            feed(x, yOf(lo), false);
+            feed(xOf(last), yOf(values[last]), false);
+        };
+        const RangeExtent extent = m_extents.Extent(a, b);
+        if (!extent.nan) {
+            run(a, b - 1, extent.lo, extent.hi, nanPending);
+            nanPending = false;
+        } else if (!Bridge(a, b, extent, clip, nanPending, xOf, yOf, feed)) {
+            size_t next = a;
+            bool pending = nanPending;
+            m_extents.ForEachRun(a, b, [&](size_t first, size_t last, double lo, double hi) {
+                run(first, last, lo, hi, first == next ? pending : true);
+                pending = false;
+                next = last + 1;
+            });
+            nanPending = next != b || pending;
+        }
+        a = b;
+    }
+    walk(a, end);
+}
+
 void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
 {
     PlotCtrl* graph = GraphOf(window);
@@ -245,18 +458,14 @@ void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
 
     const int L = graph->LeftMargin();
     const int scrX = graph->GetScrX(), scrY = graph->GetScrY();
-    const ClipBox clip = SeriesClip(*graph);
-
     {
-        PolylineSink sink(dc);
-        WalkOnScreen(
-            m_range.first, m_range.end, m_range.step, *graph, clip,
-            [&](const wxPoint& a, const wxPoint& b, size_t, size_t) { sink.Segment(a, b); },
-            [&](double px, double py, size_t) {
-                if (clip.Contains(px, py))
-                    sink.Pixel(wxPoint(Trunc(px), Trunc(py)));
-            });
+        PolylineSink sink(dc, m_polyline);
+        TraceOnScreen(*graph, sink);
     }
+    // The read-out's hit test walks the block summaries; built with the
+    // first drawing, they cost the opening of a file, not the first mouse
+    // move over the graph.
+    m_blocks.Prepare();
     if (context)
         context->SetAntialiasMode(antialias);
 

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class PlotCtrl;
 class PlotScale;
@@ -66,6 +68,11 @@ public:
     /// The value drawn for a sample, divided by its axis' factor.
     double Normalised(size_t sample) const;
 
+    /// On (the default), a zoomed-out series is drawn from the extent of
+    /// each pixel column's samples; off, every sample is walked. Both draw
+    /// the same pixels; the tests compare them.
+    void SetColumnDecimation(bool on) { m_columnDecimation = on; }
+
 private:
     /// ForEachPoint without the cost of a std::function per point.
     template <typename Fn> void WalkPoints(size_t begin, size_t end, size_t step, Fn&& fn) const;
@@ -77,6 +84,18 @@ private:
     void WalkOnScreen(size_t begin, size_t end, size_t step, const PlotCtrl& graph,
                       const ClipBox& clip, OnSegment&& onSegment, OnPoint&& onPoint) const;
 
+    /// Feeds the points of the samples in view to `sink` (a PolylineSink):
+    /// every sample near the plot area's left and right edges, and for the
+    /// columns between, when they hold several samples each, the first, top,
+    /// bottom and last point of each run of numbers in a column.
+    template <typename Sink> void TraceOnScreen(const PlotCtrl& graph, Sink& sink) const;
+    /// Feeds the runs of numbers of samples [a, b) (a pixel column holding
+    /// a NaN, of that extent) as one run, if their rows join up; false when
+    /// they do not.
+    template <typename XOf, typename YOf, typename Feed>
+    bool Bridge(size_t a, size_t b, const RangeExtent& extent, const ClipBox& clip,
+                bool& nanPending, XOf&& xOf, YOf&& yOf, Feed&& feed) const;
+
     std::shared_ptr<const MeasurementData> m_data;
     size_t m_column;
     double m_intervalMs;
@@ -87,4 +106,9 @@ private:
     int m_penIndex = -1;
     std::shared_ptr<PlotScale> m_scale;
     SeriesBlocks m_blocks;
+    SeriesExtents m_extents;
+    bool m_columnDecimation = true;
+    std::vector<wxPoint> m_polyline;                  ///< kept between drawings
+    mutable std::vector<std::pair<int, int>> m_spans; ///< rows of a column's runs
+    mutable std::vector<int> m_cover;                 ///< rows covered, as steps
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -186,4 +187,165 @@ BlockPoints SeriesBlocks::Block(size_t begin, size_t end) const
         p += size;
     }
     return r;
+}
+
+RangeExtent SeriesExtents::Scan(size_t begin, size_t end) const
+{
+    // Written without branches on the values: a NaN fails both comparisons
+    // and leaves the bounds alone, and the loop vectorises.
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    bool nan = false;
+    end = std::min(end, m_size);
+    for (size_t i = begin; i < end; ++i) {
+        const double v = m_values[i];
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+        nan |= v != v;
+    }
+    RangeExtent r;
+    r.valid = lo <= hi;
+    r.nan = nan;
+    if (r.valid) {
+        r.lo = lo;
+        r.hi = hi;
+    }
+    return r;
+}
+
+void SeriesExtents::Build() const
+{
+    m_built = true;
+    const size_t unit = size_t(1) << kFirstLevelShift;
+    if (m_size < 2 * unit)
+        return;
+    const size_t blocks = (m_size + unit - 1) / unit;
+    std::vector<Node> level(blocks);
+    for (size_t k = 0; k < blocks; ++k) {
+        const RangeExtent e = Scan(k * unit, std::min(m_size, (k + 1) * unit));
+        level[k] = e.valid ? Node{e.lo, e.hi, 0} : Node{NAN, NAN, 0};
+        level[k].flags = uint8_t((e.nan ? kHasNaN : 0) | (e.valid ? 0 : kAllNaN));
+    }
+    m_levels.push_back(std::move(level));
+    while (m_levels.back().size() > 1) {
+        const std::vector<Node>& below = m_levels.back();
+        std::vector<Node> up((below.size() + 1) / 2);
+        for (size_t k = 0; k < up.size(); ++k) {
+            const Node& a = below[2 * k];
+            if (2 * k + 1 >= below.size()) {
+                up[k] = a;
+                continue;
+            }
+            const Node& b = below[2 * k + 1];
+            // A NaN bound means "no number in this half".
+            up[k] = IsNaN(a.lo)   ? b
+                    : IsNaN(b.lo) ? a
+                                  : Node{std::min(a.lo, b.lo), std::max(a.hi, b.hi), 0};
+            up[k].flags = uint8_t(((a.flags | b.flags) & kHasNaN) | (a.flags & b.flags & kAllNaN));
+        }
+        m_levels.push_back(std::move(up));
+    }
+}
+
+size_t SeriesExtents::PyramidBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& level : m_levels)
+        bytes += level.size() * sizeof(Node);
+    return bytes;
+}
+
+RangeExtent SeriesExtents::Extent(size_t begin, size_t end) const
+{
+    end = std::min(end, m_size);
+    if (begin >= end)
+        return RangeExtent();
+    if (!m_built)
+        Build();
+    const size_t unit = size_t(1) << kFirstLevelShift;
+    // Whole first-level blocks [b0, b1); partial blocks at both ends.
+    const size_t b0 = (begin + unit - 1) / unit;
+    const size_t b1 = end / unit;
+    if (m_levels.empty() || b1 <= b0)
+        return Scan(begin, end);
+
+    RangeExtent r;
+    auto join = [&r](double lo, double hi) {
+        if (IsNaN(lo))
+            return;
+        if (!r.valid) {
+            r.valid = true;
+            r.lo = lo;
+            r.hi = hi;
+        } else {
+            r.lo = std::min(r.lo, lo);
+            r.hi = std::max(r.hi, hi);
+        }
+    };
+    auto scan = [&](size_t from, size_t to) {
+        const RangeExtent e = Scan(from, to);
+        r.nan = r.nan || e.nan;
+        if (e.valid)
+            join(e.lo, e.hi);
+    };
+    // Greedy aligned blocks: each step takes the largest block that starts
+    // at k and ends by b1.
+    size_t k = b0;
+    while (k < b1) {
+        size_t level = 0;
+        while (level + 1 < m_levels.size() && k % (size_t(2) << level) == 0 &&
+               k + (size_t(2) << level) <= b1)
+            ++level;
+        const Node& node = m_levels[level][k >> level];
+        join(node.lo, node.hi);
+        r.nan = r.nan || (node.flags & kHasNaN);
+        k += size_t(1) << level;
+    }
+    // The partial blocks at both ends are looked at sample by sample only
+    // when their block as a whole could widen the extent or holds a NaN:
+    // mostly it cannot, and the samples stay in memory untouched.
+    auto partial = [&](size_t block, size_t from, size_t to) {
+        if (from >= to)
+            return;
+        const Node& node = m_levels[0][block];
+        if (!(node.flags & kHasNaN) && r.valid && node.lo >= r.lo && node.hi <= r.hi)
+            return;
+        scan(from, to);
+    };
+    partial(b0 - 1, begin, b0 * unit);
+    partial(b1, b1 * unit, end);
+    return r;
+}
+
+size_t SeriesExtents::FirstValid(size_t begin, size_t end) const
+{
+    end = std::min(end, m_size);
+    const size_t unit = size_t(1) << kFirstLevelShift;
+    for (size_t i = begin; i < end;) {
+        if (i % unit == 0 && !m_levels.empty() && (m_levels[0][i / unit].flags & kAllNaN)) {
+            i += unit;
+            continue;
+        }
+        if (!IsNaN(m_values[i]))
+            return i;
+        ++i;
+    }
+    return end;
+}
+
+size_t SeriesExtents::LastValid(size_t begin, size_t end) const
+{
+    end = std::min(end, m_size);
+    const size_t unit = size_t(1) << kFirstLevelShift;
+    for (size_t i = end; i > begin;) {
+        if (i % unit == 0 && i - unit >= begin && !m_levels.empty() &&
+            (m_levels[0][i / unit - 1].flags & kAllNaN)) {
+            i -= unit;
+            continue;
+        }
+        --i;
+        if (!IsNaN(m_values[i]))
+            return i;
+    }
+    return end;
 }

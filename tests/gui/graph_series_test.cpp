@@ -6,6 +6,7 @@
 #include "views/plot_scale.h"
 #include "views/series_blocks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -95,6 +96,152 @@ TEST(GraphSeries, PyramidAgreesWithLookingAtEverySample)
         ASSERT_TRUE(same(blocks.Block(a, b), blocks.Scan(a, b))) << a << ".." << b;
     }
     EXPECT_GT(blocks.PyramidBytes(), 0u);
+}
+
+TEST(GraphSeries, ExtentPyramidAgreesWithLookingAtEverySample)
+{
+    // Runs of NaN of every length, a block of NaN only, ties and spikes.
+    std::mt19937 random(11);
+    std::vector<double> values(5000);
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] = double(random() % 40) - 20;
+        if (random() % 7 == 0)
+            values[i] = NAN;
+    }
+    for (size_t i = 2048; i < 2200; ++i)
+        values[i] = NAN;
+    values[777] = 1e300;
+    values[3333] = -1e300;
+    const SeriesExtents extents(values.data(), values.size());
+    auto check = [&](size_t a, size_t b) {
+        SCOPED_TRACE(testing::Message() << a << ".." << b);
+        const RangeExtent fast = extents.Extent(a, b), slow = extents.Scan(a, b);
+        ASSERT_EQ(fast.valid, slow.valid);
+        ASSERT_EQ(fast.nan, slow.nan);
+        if (slow.valid) {
+            ASSERT_EQ(fast.lo, slow.lo);
+            ASSERT_EQ(fast.hi, slow.hi);
+        }
+        // The runs of numbers, as a loop over the samples finds them.
+        std::vector<std::vector<double>> expected, got;
+        for (size_t i = std::min(a, values.size()); i < std::min(b, values.size()); ++i) {
+            if (std::isnan(values[i]))
+                continue;
+            if (i == a || std::isnan(values[i - 1]))
+                expected.push_back({double(i), double(i), values[i], values[i]});
+            std::vector<double>& run = expected.back();
+            run[1] = double(i);
+            run[2] = std::min(run[2], values[i]);
+            run[3] = std::max(run[3], values[i]);
+        }
+        extents.ForEachRun(a, b, [&](size_t first, size_t last, double lo, double hi) {
+            got.push_back({double(first), double(last), lo, hi});
+        });
+        ASSERT_EQ(got, expected);
+    };
+    check(0, values.size());
+    check(2048, 2200); // NaN only
+    check(4990, 6000); // past the end
+    check(10, 10);     // empty
+    for (int k = 0; k < 3000; ++k) {
+        size_t a = random() % values.size(), b = random() % (values.size() + 1);
+        if (a > b)
+            std::swap(a, b);
+        check(a, b);
+    }
+    EXPECT_GT(extents.PyramidBytes(), 0u);
+}
+
+TEST(GraphSeries, ColumnDecimationDrawsWhatEverySampleDraws)
+{
+    // Inputs that stress the columns: fast noise with one-sample spikes,
+    // NaN runs of every length and lone numbers between NaN, a constant
+    // series, and one shorter than the plot area is wide.
+    std::mt19937 random(5);
+    std::vector<double> noisy(60000), holes(60000), flat(60000, 3.0), ramp(300);
+    for (size_t i = 0; i < noisy.size(); ++i) {
+        noisy[i] = std::sin(double(i) / 900) * 40 + double(random() % 1000) / 100;
+        holes[i] = noisy[i];
+        if (random() % 50 == 0)
+            holes[i] = NAN;
+    }
+    noisy[31111] = 95;
+    noisy[31112] = -60;
+    for (size_t i = 20000; i < 23000; ++i)
+        holes[i] = NAN;
+    for (size_t i = 40001; i < 40400; i += 2)
+        holes[i] = NAN; // lone numbers between NaN
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = std::fmod(double(i) * 7.3, 11.0);
+    const struct
+    {
+        const char* name;
+        std::vector<double> values;
+    } inputs[] = {{"noisy", noisy}, {"holes", holes}, {"flat", flat}, {"short", ramp}};
+    // Views: fitted; zoomed into time and panned to cut the series at the
+    // plot area's edges; zoomed in on values so that the line leaves the
+    // plot area at top and bottom; zoomed out so the series covers part of
+    // the width.
+    const struct
+    {
+        const char* name;
+        double timeSteps, valueSteps, panX, panY; // zoom steps; pans in pixels
+    } views[] = {{"fitted", 0, 0, 0, 0},
+                 {"time zoomed", 5, 0, 3333.3, 0},
+                 {"values zoomed", 0, 4, 500, -300},
+                 {"both", 3, 3, 7777.7, 150},
+                 {"zoomed out", -3, 0, 0, 0},
+                 {"panned left", 2, 0, -250.5, 0}};
+    GraphWindow window(wxSize(700, 450));
+    for (const auto& input : inputs) {
+        const auto layers = window.Show(MakeSet({input.values}, 1.0, kStart));
+        PlotCtrl* g = window.Graph();
+        const double fitPosX = g->GetPosX(), fitPosY = g->GetPosY();
+        const double fitScaleX = g->GetScaleX(), fitScaleY = g->GetScaleY();
+        for (const auto& view : views) {
+            SCOPED_TRACE(testing::Message() << input.name << ", " << view.name);
+            g->SetScaleX(fitScaleX * std::pow(2.0, view.timeSteps / 2));
+            g->SetScaleY(fitScaleY * std::pow(2.0, view.valueSteps / 2));
+            g->SetPosX(fitPosX + view.panX / g->GetScaleX());
+            g->SetPosY(fitPosY + view.panY / g->GetScaleY());
+            layers[0]->SetColumnDecimation(false);
+            const wxImage every = window.Render();
+            layers[0]->SetColumnDecimation(true);
+            const wxImage columns = window.Render();
+            ASSERT_EQ(every.GetSize(), columns.GetSize());
+            // Without NaN the pixels are the same. Where runs of numbers
+            // between NaN in one column are drawn as one line, they cover
+            // the same rows, but the rasteriser leaves out the end pixel of
+            // a line that a NaN cuts short, which the one line then covers:
+            // a pixel may differ only next to a pixel both drawings ink.
+            const bool gaps = std::any_of(input.values.begin(), input.values.end(),
+                                          [](double v) { return std::isnan(v); });
+            auto ink = [](const wxImage& image, int x, int y) {
+                return y >= 0 && y < image.GetHeight() && !IsWhite(image, x, y);
+            };
+            int differ = 0, stray = 0, inked = 0;
+            wxPoint firstStray;
+            for (int y = 0; y < every.GetHeight(); ++y)
+                for (int x = 0; x < every.GetWidth(); ++x) {
+                    inked += ink(every, x, y);
+                    if (ink(every, x, y) == ink(columns, x, y))
+                        continue;
+                    ++differ;
+                    bool edge = false;
+                    for (const wxPoint& d :
+                         {wxPoint(0, -1), wxPoint(0, 1), wxPoint(-1, 0), wxPoint(1, 0)})
+                        edge = edge ||
+                               (x + d.x >= 0 && x + d.x < every.GetWidth() &&
+                                ink(every, x + d.x, y + d.y) && ink(columns, x + d.x, y + d.y));
+                    if (!gaps || !edge)
+                        if (stray++ == 0)
+                            firstStray = wxPoint(x, y);
+                }
+            EXPECT_EQ(stray, 0) << "first at " << firstStray.x << "," << firstStray.y << " of "
+                                << differ << " differing";
+            EXPECT_GT(inked, 0);
+        }
+    }
 }
 
 TEST(GraphSeries, OneSampleSpikeIsDrawnAtEveryStep)
