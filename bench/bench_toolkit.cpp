@@ -5,6 +5,19 @@
 #include <wx/log.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+long RssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
 
 BenchToolkit::BenchToolkit(char* argv0)
 {

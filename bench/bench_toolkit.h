@@ -4,6 +4,19 @@
 // started and cleaned up like the program's own, with log messages on
 // standard error and the figures printed line by line.
 
+#include <chrono>
+
+using Clock = std::chrono::steady_clock;
+
+/// Milliseconds of a duration.
+inline double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+/// The resident memory of this process in KiB, or -1 when the system does not say.
+long RssKiB();
+
 class BenchToolkit
 {
 public:

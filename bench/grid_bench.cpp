@@ -33,23 +33,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-long RssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
-
 /// A data set of `cols` columns at 0.5 s intervals, with a status mark in
 /// about one cell of 200 as a real recording has.
 ChanSetPtr MakeSet(uint32_t rows, int cols)

@@ -43,13 +43,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 const wxSize kSize(1000, 600);
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 /// A measurement table of `cols` columns at 1 s: a slow wave with fast
 /// ripples, a sensor fault now and then (NaN runs) and one-sample spikes.
