@@ -53,18 +53,16 @@ double TimeScale::AlignPeriod(double g)
 
 wxString TimeScale::TickLabel(int64_t ms)
 {
-    if (!InCalendarRange(ms))
-        return wxString();
     const wxDateTime when{wxLongLong(ms)};
     if (ms % int64_t(kDay) == 0)
-        return when.Format("%x");
+        return FormatDateTime(when, "%x");
     if (ms % int64_t(kMinute) != 0) {
         int64_t within = ms % int64_t(kMinute);
         if (within < 0)
             within += int64_t(kMinute);
         return wxString::Format("%g", double(within) / 1000.0);
     }
-    return when.Format("%H:%M");
+    return FormatDateTime(when, "%H:%M");
 }
 
 int TimeScale::LabelEvery(wxDC& dc, double g, double scaleX) const
