@@ -4,6 +4,7 @@
 #include "logfile/date_text.h"
 #include "logfile/errors.h"
 #include "logfile/number_text.h"
+#include "logfile/row_scan_thread.h"
 #include "logfile/text_codec.h"
 #include "logfile/translate.h"
 
@@ -14,8 +15,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -63,12 +67,29 @@ LogReader::Keyword KeywordOf(std::string_view token)
     return LogReader::Keyword::None;
 }
 
+std::atomic<LogReader::RowReading> g_rowReading{LogReader::RowReading::Parallel};
+std::atomic<size_t> g_splitBytes{LogReader::kSplitBytes};
+
 } // namespace
 
 LogReader::LogReader(std::shared_ptr<wxInputStream> input)
-    : m_input(std::move(input)), m_buf(std::make_unique<char[]>(kBufferSize)),
-      m_marks(std::make_shared<MarkTable>())
+    : m_input(std::move(input)), m_marks(std::make_shared<MarkTable>()),
+      m_rowReading(g_rowReading.load()), m_splitBytes(std::max<size_t>(g_splitBytes.load(), 2))
 {
+    try {
+        m_buf = std::make_unique<char[]>(kBufferSize + 1);
+        m_bufSize = kBufferSize;
+    } catch (const std::bad_alloc&) {
+        // Short of memory the file is read in the small pieces of old.
+        m_buf = std::make_unique<char[]>(kSmallBufferSize + 1);
+        m_bufSize = kSmallBufferSize;
+    }
+}
+
+void LogReader::SetRowReading(RowReading mode, size_t splitBytes)
+{
+    g_rowReading = mode;
+    g_splitBytes = splitBytes;
 }
 
 LogReader::~LogReader() = default;
@@ -111,7 +132,7 @@ void LogReader::DetectEncoding()
 bool LogReader::RefillUtf16()
 {
     // Two bytes give at most three of UTF-8, so a decoded piece fits the buffer.
-    constexpr size_t kRaw = kBufferSize / 2 - 4;
+    constexpr size_t kRaw = kSmallBufferSize / 2 - 4;
     char raw[kRaw];
     m_decoded.clear();
     while (m_decoded.empty()) {
@@ -141,7 +162,7 @@ bool LogReader::Refill()
     if (m_utf16)
         return RefillUtf16();
     m_bufPos = 0;
-    m_bufEnd = ReadInput(m_buf.get(), kBufferSize);
+    m_bufEnd = ReadInput(m_buf.get(), m_bufSize);
     if (!m_encodingKnown) {
         DetectEncoding();
         if (m_utf16)
@@ -401,6 +422,106 @@ bool LogReader::ReadNumberRow(double* values, size_t count)
     m_field = std::string_view();
     m_fieldDecoded = false;
     return true;
+}
+
+uint32_t LogReader::ReadPlainRows(std::vector<DataColumn>& columns, uint32_t maxRows)
+{
+    if (m_rowReading == RowReading::OneByOne || m_atEnd || m_overlong || columns.empty() ||
+        maxRows == 0 || m_bufPos >= m_bufEnd || (m_strict && HasMoreFields()))
+        return 0;
+    char* buf = m_buf.get();
+    buf[m_bufEnd] = '\0';
+    const char* begin = buf + m_bufPos;
+    const char* limit = buf + m_bufEnd;
+    const bool counted = m_byteCount != 0;
+    // Lines are counted while the count is not 0, which it could become again
+    // by wrapping round: near there the lines go one by one.
+    if (counted && m_byteCount > std::numeric_limits<uint32_t>::max() - kBufferSize)
+        return 0;
+
+    // The second half starts at a line start near the middle; a row takes
+    // at least one byte, so neither half can reach `maxRows` unless both could.
+    const char* split = nullptr;
+    if (m_rowReading == RowReading::Parallel && m_splitRows &&
+        size_t(limit - begin) >= m_splitBytes && maxRows >= size_t(limit - begin)) {
+        const char* middle = begin + (limit - begin) / 2;
+        const void* nl = std::memchr(middle, '\n', size_t(limit - middle));
+        if (nl && static_cast<const char*>(nl) + 1 < limit) {
+            if (!m_rowThreadTried) {
+                m_rowThreadTried = true;
+                if (std::thread::hardware_concurrency() > 1) {
+                    auto thread = std::make_unique<RowScanThread>();
+                    if (thread->Running())
+                        m_rowThread = std::move(thread);
+                }
+            }
+            if (m_rowThread) {
+                split = static_cast<const char*>(nl) + 1;
+                m_rowThread->Begin(split, limit, m_asciiMarks, columns.size(), counted);
+            }
+        }
+    }
+
+    PlainRowsEnd first;
+    try {
+        first = ScanPlainRows(begin, split ? split : limit, m_asciiMarks, maxRows, columns);
+    } catch (...) {
+        // The thread reads the buffer: it must be done before the buffer can go.
+        if (split)
+            m_rowThread->Wait();
+        throw;
+    }
+    if (first.rows > 0)
+        TakeRun(begin, first.end, first.lastLine, first.rows, nullptr);
+    uint32_t rows = first.rows;
+    if (split) {
+        // This half's checksum while the thread may still be at its own.
+        FlushChecksum();
+        const bool read = m_rowThread->Wait();
+        const RowBatch& batch = m_rowThread->Batch();
+        if (first.end != split) {
+            m_splitRows = false;
+        } else if (read && batch.scan.rows > 0) {
+            AppendBatch(batch, columns);
+            const uint32_t checksum = m_rowThread->Checksum();
+            TakeRun(split, batch.scan.end, batch.scan.lastLine, batch.scan.rows, &checksum);
+            rows += batch.scan.rows;
+        }
+    } else if (!m_splitRows && !std::memchr(first.end, '\n', size_t(limit - first.end))) {
+        m_splitRows = true;
+    }
+    return rows;
+}
+
+void LogReader::TakeRun(const char* begin, const char* end, const char* lastLine, uint32_t rows,
+                        const uint32_t* checksum)
+{
+    const size_t bytes = size_t(end - begin);
+    m_lineNo += int(rows);
+    m_bytesRead += bytes;
+    if (m_byteCount != 0) {
+        m_byteCount += uint32_t(bytes);
+        if (checksum) {
+            FlushChecksum();
+            m_checksum = uint32_t(adler32_combine(m_checksum, *checksum, z_off_t(bytes)));
+        } else if (begin == m_spanEnd) {
+            m_spanEnd = end;
+        } else {
+            FlushChecksum();
+            m_spanBegin = begin;
+            m_spanEnd = end;
+        }
+    }
+    m_bufPos = size_t(end - m_buf.get());
+    m_rawInBuffer = true;
+    m_line = TrimBytes(std::string_view(lastLine, size_t(end - lastLine)));
+    m_tokPos = m_line.size();
+    m_lastDelim = false;
+    m_charPos = 0;
+    m_field = std::string_view();
+    m_lineDecoded = m_fieldDecoded = false;
+    m_lineUtf8 = -1;
+    m_firstKeyword = Keyword::None;
 }
 
 uint64_t LogReader::RemainingHint() const
