@@ -1,5 +1,6 @@
 #include "logfile/log_reader.h"
 
+#include "logfile/adler32.h"
 #include "logfile/ascii_text.h"
 #include "logfile/date_text.h"
 #include "logfile/errors.h"
@@ -221,8 +222,7 @@ void LogReader::KeepSpill(const char* data, size_t size)
     }
     if (kept < size) {
         m_overlong = true;
-        m_tailChecksum = uint32_t(
-            adler32_z(m_tailChecksum, reinterpret_cast<const Bytef*>(data + kept), size - kept));
+        m_tailChecksum = Adler32(m_tailChecksum, data + kept, size - kept);
         m_tailLength += size - kept;
     }
 }
@@ -241,16 +241,14 @@ void LogReader::CountBytes(std::string_view raw)
         m_spanBegin = raw.data();
         m_spanEnd = raw.data() + raw.size();
     } else {
-        m_checksum =
-            uint32_t(adler32_z(m_checksum, reinterpret_cast<const Bytef*>(raw.data()), raw.size()));
+        m_checksum = Adler32(m_checksum, raw.data(), raw.size());
     }
 }
 
 void LogReader::FlushChecksum()
 {
     if (m_spanBegin != m_spanEnd)
-        m_checksum = uint32_t(adler32_z(m_checksum, reinterpret_cast<const Bytef*>(m_spanBegin),
-                                        m_spanEnd - m_spanBegin));
+        m_checksum = Adler32(m_checksum, m_spanBegin, size_t(m_spanEnd - m_spanBegin));
     m_spanBegin = m_spanEnd = nullptr;
 }
 

@@ -1,6 +1,6 @@
 #include "logfile/row_scan_thread.h"
 
-#include <zlib.h>
+#include "logfile/adler32.h"
 
 #include <limits>
 #include <new>
@@ -66,10 +66,7 @@ void RowScanThread::Run()
             ScanPlainRows(m_begin, m_limit, *m_marks, std::numeric_limits<uint32_t>::max(),
                           m_columns, m_batch);
             const char* end = m_batch.scan.end;
-            m_checksum = m_wantChecksum
-                             ? uint32_t(adler32_z(1, reinterpret_cast<const Bytef*>(m_begin),
-                                                  size_t(end - m_begin)))
-                             : 1;
+            m_checksum = m_wantChecksum ? Adler32(1, m_begin, size_t(end - m_begin)) : 1;
         } catch (const std::bad_alloc&) {
             m_failed = true;
         }
