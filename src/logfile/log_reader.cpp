@@ -442,7 +442,7 @@ uint32_t LogReader::ReadPlainRows(std::vector<DataColumn>& columns, uint32_t max
     const char* split = nullptr;
     if (m_rowReading == RowReading::Parallel && m_splitRows &&
         size_t(limit - begin) >= m_splitBytes && maxRows >= size_t(limit - begin)) {
-        const char* middle = begin + (limit - begin) / 2;
+        const char* middle = begin + size_t(double(limit - begin) * m_splitShare);
         const void* nl = std::memchr(middle, '\n', size_t(limit - middle));
         if (nl && static_cast<const char*>(nl) + 1 < limit) {
             if (!m_rowThreadTried) {
@@ -476,6 +476,11 @@ uint32_t LogReader::ReadPlainRows(std::vector<DataColumn>& columns, uint32_t max
         // This half's checksum while the thread may still be at its own.
         FlushChecksum();
         const bool read = m_rowThread->Wait();
+        // The loading thread has more to do besides (its reads, the copy of
+        // the batch): the split follows whichever half was done first.
+        constexpr double kStep = 1.0 / 64;
+        m_splitShare = m_rowThread->Waited() ? std::min(m_splitShare + kStep, 0.75)
+                                             : std::max(m_splitShare - kStep, 0.25);
         const RowBatch& batch = m_rowThread->Batch();
         if (first.end != split) {
             m_splitRows = false;

@@ -331,4 +331,5 @@ private:
     // Off after a split whose first half stopped short (its second half was
     // read for nothing), on again once a run reads to the buffer's end.
     bool m_splitRows = true;
+    double m_splitShare = 0.5; // of the buffer's lines the loading thread reads
 };

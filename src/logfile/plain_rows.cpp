@@ -1,7 +1,7 @@
 #include "logfile/plain_rows.h"
 
 #include "logfile/ascii_text.h"
-#include "logfile/number_text.h"
+#include "logfile/number_scan.h"
 #include "logfile/text_codec.h"
 
 #include <array>
@@ -31,7 +31,7 @@ const char* ScanRow(const char* p, const char* limit, const AsciiMarkIndex& mark
         while (IsCellBlank(*p))
             ++p;
         double v;
-        const char* q = ScanNumberTerminated(p, v);
+        const char* q = number_scan::Scan<false>(p, nullptr, v);
         if (q) {
             while (IsCellBlank(*q))
                 ++q;

@@ -46,6 +46,7 @@ void RowScanThread::Begin(const char* p, const char* limit, const AsciiMarkIndex
 bool RowScanThread::Wait()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    m_waited = !m_done;
     m_changed.wait(lock, [this] { return m_done; });
     m_done = false;
     return !m_failed;

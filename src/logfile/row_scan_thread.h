@@ -31,6 +31,8 @@ public:
     /// Waits for the rows begun last; false when they could not be read
     /// (memory ran short), and then the batch holds nothing of use.
     bool Wait();
+    /// Whether the last Wait() found the rows still being read.
+    bool Waited() const { return m_waited; }
     const RowBatch& Batch() const { return m_batch; }
     uint32_t Checksum() const { return m_checksum; }
 
@@ -54,6 +56,7 @@ private:
     RowBatch m_batch;
     uint32_t m_checksum = 1;
     bool m_failed = false;
+    bool m_waited = false; // the loading thread's own
 
     std::thread m_thread;
 };
