@@ -5,6 +5,7 @@
 #include "logfile/date_text.h"
 #include "logfile/errors.h"
 #include "logfile/number_text.h"
+#include "logfile/read_ahead_stream.h"
 #include "logfile/row_scan_thread.h"
 #include "logfile/text_codec.h"
 #include "logfile/translate.h"
@@ -77,6 +78,7 @@ LogReader::LogReader(std::shared_ptr<wxInputStream> input)
     : m_input(std::move(input)), m_marks(std::make_shared<MarkTable>()),
       m_rowReading(g_rowReading.load()), m_splitBytes(std::max<size_t>(g_splitBytes.load(), 2))
 {
+    m_readAhead = dynamic_cast<ReadAheadInputStream*>(m_input.get());
     try {
         m_buf = std::make_unique<char[]>(kBufferSize + 1);
         m_bufSize = kBufferSize;
@@ -164,6 +166,8 @@ bool LogReader::Refill()
         return RefillUtf16();
     m_bufPos = 0;
     m_bufEnd = ReadInput(m_buf.get(), m_bufSize);
+    if (m_readAhead)
+        m_sourceBehind = !m_readAhead->TakeWasAhead();
     if (!m_encodingKnown) {
         DetectEncoding();
         if (m_utf16)
@@ -440,7 +444,7 @@ uint32_t LogReader::ReadPlainRows(std::vector<DataColumn>& columns, uint32_t max
     // The second half starts at a line start near the middle; a row takes
     // at least one byte, so neither half can reach `maxRows` unless both could.
     const char* split = nullptr;
-    if (m_rowReading == RowReading::Parallel && m_splitRows &&
+    if (m_rowReading == RowReading::Parallel && m_splitRows && !m_sourceBehind &&
         size_t(limit - begin) >= m_splitBytes && maxRows >= size_t(limit - begin)) {
         const char* middle = begin + size_t(double(limit - begin) * m_splitShare);
         const void* nl = std::memchr(middle, '\n', size_t(limit - middle));

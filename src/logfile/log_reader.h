@@ -24,6 +24,7 @@
 #include <vector>
 
 class wxInputStream;
+class ReadAheadInputStream;
 class RowScanThread;
 
 /// A copy of a field with the line and position it came from.
@@ -332,4 +333,9 @@ private:
     // read for nothing), on again once a run reads to the buffer's end.
     bool m_splitRows = true;
     double m_splitShare = 0.5; // of the buffer's lines the loading thread reads
+    // Where the input is read ahead and its thread did not get ahead since
+    // the last refill, the rows stay on this thread: the other core is busy
+    // reading (inflating).
+    ReadAheadInputStream* m_readAhead = nullptr;
+    bool m_sourceBehind = false;
 };

@@ -99,6 +99,8 @@ void ReadAheadInputStream::Run()
         std::unique_ptr<Block> block;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_free.empty())
+                m_wasAhead = true;
             m_changed.wait(lock, [this] { return m_stop || !m_free.empty(); });
             if (m_stop)
                 return;
@@ -115,6 +117,16 @@ void ReadAheadInputStream::Run()
         if (last)
             return;
     }
+}
+
+bool ReadAheadInputStream::TakeWasAhead()
+{
+    if (!m_thread.joinable())
+        return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool ahead = m_wasAhead;
+    m_wasAhead = false;
+    return ahead;
 }
 
 bool ReadAheadInputStream::Replay(const std::vector<Report>& reports)

@@ -48,6 +48,11 @@ public:
     wxFileOffset GetLength() const override { return m_length; }
     /// The source, to ask how it ended; only once this stream has ended.
     const wxInputStream& Source() const { return *m_source; }
+    /// Whether the thread has had all its blocks filled, waiting for room,
+    /// since the last call. If not, the source (a disk, inflating) is the
+    /// slower side, and work the reader hands to yet another thread would
+    /// only take processor time from it. True when there is no thread.
+    bool TakeWasAhead();
 
 protected:
     size_t OnSysRead(void* buffer, size_t size) override;
@@ -88,6 +93,7 @@ private:
     std::deque<std::unique_ptr<Block>> m_free;  // guarded by m_mutex
     std::deque<std::unique_ptr<Block>> m_ready; // guarded by m_mutex
     bool m_stop = false;                        // guarded by m_mutex
+    bool m_wasAhead = false;                    // guarded by m_mutex
     std::atomic<bool> m_cancelled{false};
     std::thread m_thread;
 
