@@ -4,7 +4,6 @@
 #include "logfile/number_scan.h"
 #include "logfile/text_codec.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -21,11 +20,11 @@ bool IsCellBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// One row at `p` (the start of a line) into `values` and `ids` (kNumberCell
-// for a number, else the mark's id). Returns the start of the next line, or
-// nullptr when the line is not a plain row.
+// One row at `p` (the start of a line) into values[c * stride] and ids[c]
+// (kNumberCell for a number, else the mark's id). Returns the start of the
+// next line, or nullptr when the line is not a plain row.
 const char* ScanRow(const char* p, const char* limit, const AsciiMarkIndex& marks, size_t columns,
-                    double* values, uint32_t* ids, bool& hasMark)
+                    double* values, size_t stride, uint32_t* ids, bool& hasMark)
 {
     for (size_t c = 0;; ++c) {
         while (IsCellBlank(*p))
@@ -37,7 +36,7 @@ const char* ScanRow(const char* p, const char* limit, const AsciiMarkIndex& mark
                 ++q;
         }
         if (q && (*q == ',' || *q == '\n')) {
-            values[c] = v;
+            values[c * stride] = v;
             ids[c] = kNumberCell;
             p = q;
         } else {
@@ -65,7 +64,7 @@ const char* ScanRow(const char* p, const char* limit, const AsciiMarkIndex& mark
                     return nullptr;
                 id = found->second;
             }
-            values[c] = kNoValue;
+            values[c * stride] = kNoValue;
             ids[c] = id;
             hasMark = true;
             p = e;
@@ -78,23 +77,57 @@ const char* ScanRow(const char* p, const char* limit, const AsciiMarkIndex& mark
     }
 }
 
+// A cell of a mark in a chunk of rows.
+struct ChunkMark
+{
+    uint32_t row;
+    uint32_t column;
+    uint32_t id;
+};
+
+// The rows are gathered column by column in chunks, so that each column
+// takes a chunk's cells with one append and one pass for its extremes.
+constexpr size_t kChunkRows = 256;
+
+// The rule of DataColumn::AppendNumber over cells in their order (NaN, a
+// mark, changes nothing), so that the result is that of one cell at a time.
+void Extremes(const double* values, size_t n, double& min, double& max)
+{
+    double lo = min;
+    double hi = max;
+    for (size_t r = 0; r < n; ++r) {
+        const double v = values[r];
+        if (std::isnan(v))
+            continue;
+        if (!(v >= lo))
+            lo = v;
+        if (!(v <= hi))
+            hi = v;
+    }
+    min = lo;
+    max = hi;
+}
+
 struct ColumnSink
 {
     std::vector<DataColumn>& columns;
 
-    void Row(uint32_t, const double* values, const uint32_t* ids)
+    void Chunk(uint32_t, const double* values, size_t rows, const std::vector<ChunkMark>& marks)
     {
-        const size_t n = columns.size();
-        if (!ids) {
-            for (size_t c = 0; c < n; ++c)
-                columns[c].AppendNumber(values[c]);
-            return;
-        }
-        for (size_t c = 0; c < n; ++c) {
-            if (ids[c] == kNumberCell)
-                columns[c].AppendNumber(values[c]);
-            else
-                columns[c].AppendMark(ids[c]);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            DataColumn& column = columns[c];
+            const double* cells = values + c * kChunkRows;
+            column.values.insert(column.values.end(), cells, cells + rows);
+            Extremes(cells, rows, column.min, column.max);
+            uint32_t done = 0;
+            for (const ChunkMark& mark : marks) {
+                if (mark.column != c)
+                    continue;
+                column.marks.PushEmpty(mark.row - done);
+                column.marks.PushMark(mark.id);
+                done = mark.row + 1;
+            }
+            column.marks.PushEmpty(rows - done);
         }
     }
 };
@@ -103,26 +136,16 @@ struct BatchSink
 {
     RowBatch& batch;
 
-    void Row(uint32_t row, const double* values, const uint32_t* ids)
+    void Chunk(uint32_t first, const double* values, size_t rows,
+               const std::vector<ChunkMark>& marks)
     {
-        const size_t n = batch.values.size();
-        for (size_t c = 0; c < n; ++c) {
-            if (ids && ids[c] != kNumberCell) {
-                batch.values[c].push_back(kNoValue);
-                if (ids[c] != 0)
-                    batch.marks[c].push_back({row, ids[c]});
-                continue;
-            }
-            const double v = values[c];
-            batch.values[c].push_back(v);
-            // The rule of DataColumn::AppendNumber, so that a merge gives its result.
-            if (std::isnan(v))
-                continue;
-            if (!(v >= batch.min[c]))
-                batch.min[c] = v;
-            if (!(v <= batch.max[c]))
-                batch.max[c] = v;
+        for (size_t c = 0; c < batch.values.size(); ++c) {
+            const double* cells = values + c * kChunkRows;
+            batch.values[c].insert(batch.values[c].end(), cells, cells + rows);
+            Extremes(cells, rows, batch.min[c], batch.max[c]);
         }
+        for (const ChunkMark& mark : marks)
+            batch.marks[mark.column].push_back({first + mark.row, mark.id});
     }
 };
 
@@ -134,31 +157,35 @@ PlainRowsEnd ScanRows(const char* p, const char* limit, const AsciiMarkIndex& ma
     result.end = p;
     if (columns == 0)
         return result;
-    // The usual table has a handful of columns: its row lives on the stack.
-    constexpr size_t kStackColumns = 32;
-    std::array<double, kStackColumns> stackValues;
-    std::array<uint32_t, kStackColumns> stackIds;
-    std::vector<double> heapValues;
-    std::vector<uint32_t> heapIds;
-    double* values = stackValues.data();
-    uint32_t* ids = stackIds.data();
-    if (columns > kStackColumns) {
-        heapValues.resize(columns);
-        heapIds.resize(columns);
-        values = heapValues.data();
-        ids = heapIds.data();
-    }
+    std::vector<double> chunk(columns * kChunkRows);
+    std::vector<uint32_t> ids(columns);
+    std::vector<ChunkMark> chunkMarks;
+    uint32_t first = 0; // the row the chunk starts with
+    size_t n = 0;
     while (result.rows < maxRows && p < limit) {
         bool hasMark = false;
-        const char* next = ScanRow(p, limit, marks, columns, values, ids, hasMark);
+        const char* next =
+            ScanRow(p, limit, marks, columns, chunk.data() + n, kChunkRows, ids.data(), hasMark);
         if (!next)
             break;
-        sink.Row(result.rows, values, hasMark ? ids : nullptr);
+        if (hasMark) {
+            for (size_t c = 0; c < columns; ++c)
+                if (ids[c] != kNumberCell && ids[c] != 0)
+                    chunkMarks.push_back({uint32_t(n), uint32_t(c), ids[c]});
+        }
         result.lastLine = p;
         p = next;
         result.end = p;
         ++result.rows;
+        if (++n == kChunkRows) {
+            sink.Chunk(first, chunk.data(), n, chunkMarks);
+            first += uint32_t(n);
+            n = 0;
+            chunkMarks.clear();
+        }
     }
+    if (n > 0)
+        sink.Chunk(first, chunk.data(), n, chunkMarks);
     return result;
 }
 
