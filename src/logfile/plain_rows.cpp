@@ -17,7 +17,10 @@ constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 // no cell of a row may pass.
 bool IsCellBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    // Digits, signs, points and commas all lie above the blank: one
+    // comparison tells most bytes apart.
+    return static_cast<unsigned char>(c) <= ' ' &&
+           (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f');
 }
 
 // One row at `p` (the start of a line) into values[c * stride] and ids[c]
