@@ -79,12 +79,13 @@ LogReader::LogReader(std::shared_ptr<wxInputStream> input)
       m_rowReading(g_rowReading.load()), m_splitBytes(std::max<size_t>(g_splitBytes.load(), 2))
 {
     m_readAhead = dynamic_cast<ReadAheadInputStream*>(m_input.get());
+    // Not zeroed: a small file would pay for clearing a megabyte it never uses.
     try {
-        m_buf = std::make_unique<char[]>(kBufferSize + 1);
+        m_buf.reset(new char[kBufferSize + 1]);
         m_bufSize = kBufferSize;
     } catch (const std::bad_alloc&) {
         // Short of memory the file is read in the small pieces of old.
-        m_buf = std::make_unique<char[]>(kSmallBufferSize + 1);
+        m_buf.reset(new char[kSmallBufferSize + 1]);
         m_bufSize = kSmallBufferSize;
     }
 }
@@ -101,8 +102,13 @@ size_t LogReader::ReadInput(char* buffer, size_t size)
 {
     if (m_readFailed)
         throw ReadError(wxString());
-    m_input->Read(buffer, size);
-    const size_t got = m_input->LastRead();
+    size_t got;
+    if (m_readAhead) {
+        got = m_readAhead->ReadFully(buffer, size);
+    } else {
+        m_input->Read(buffer, size);
+        got = m_input->LastRead();
+    }
     if (m_input->GetLastError() == wxSTREAM_READ_ERROR) {
         // The bytes that came before the failure are read as usual (however
         // large the buffer); the failure shows when more are needed.
@@ -165,7 +171,10 @@ bool LogReader::Refill()
     if (m_utf16)
         return RefillUtf16();
     m_bufPos = 0;
-    m_bufEnd = ReadInput(m_buf.get(), m_bufSize);
+    // The toolkit clears the whole of a buffer it reads into (once, where
+    // bytes were put back): the first read, which tells the encoding, is
+    // small, so that a small file does not pay for clearing a megabyte.
+    m_bufEnd = ReadInput(m_buf.get(), m_encodingKnown ? m_bufSize : kSmallBufferSize);
     if (m_readAhead)
         m_sourceBehind = !m_readAhead->TakeWasAhead();
     if (!m_encodingKnown) {

@@ -44,6 +44,10 @@ public:
     /// fail from then on and this stream fails at once.
     LoadObserver Relay(LoadObserver observer);
 
+    /// Read(), without the toolkit's clearing of the whole buffer before
+    /// every read, which for a reader asking a megabyte at a time is a pass
+    /// over memory as long as the copy itself.
+    size_t ReadFully(void* buffer, size_t size);
     /// The source's length, as it was when this stream was made.
     wxFileOffset GetLength() const override { return m_length; }
     /// The source, to ask how it ended; only once this stream has ended.
@@ -66,7 +70,7 @@ private:
     };
     struct Block
     {
-        std::vector<char> data;
+        std::unique_ptr<char[]> data;
         size_t size = 0;
         std::vector<Report> reports;
         bool last = false;      // the source ended with this block

@@ -87,11 +87,18 @@ private:
 };
 
 // Reads in pieces of `chunk` bytes until the stream gives nothing more.
-void ReadAll(wxInputStream& in, size_t chunk, std::string& out)
+// Through the toolkit's Read(), or with `fully` (`in` itself) its ReadFully().
+void ReadAll(wxInputStream& in, size_t chunk, std::string& out,
+             ReadAheadInputStream* fully = nullptr)
 {
     std::string buffer(chunk, '\0');
     for (;;) {
-        in.Read(buffer.data(), chunk);
+        if (fully) {
+            const size_t n = fully->ReadFully(buffer.data(), chunk);
+            EXPECT_EQ(n, in.LastRead());
+        } else {
+            in.Read(buffer.data(), chunk);
+        }
         if (in.LastRead() == 0)
             break;
         out.append(buffer.data(), in.LastRead());
@@ -130,27 +137,30 @@ TEST(ReadAheadInputStream, HandsOnEveryByteInOrderAndEndsAsItsSourceEnds)
     };
     for (const Case& c : cases) {
         for (End end : {End::Eof, End::ReadError, End::Throw}) {
-            SCOPED_TRACE(::testing::Message()
-                         << "size " << c.size << " block " << c.blockSize << " end " << int(end));
-            const std::string bytes = Pattern(c.size);
-            ReadAheadInputStream in(std::make_unique<ScriptedSource>(bytes, end), c.blockSize,
-                                    c.blocks);
-            std::string got;
-            bool thrown = false;
-            try {
-                ReadAll(in, c.chunk, got);
-            } catch (const std::runtime_error&) {
-                thrown = true;
-            }
-            EXPECT_EQ(thrown, end == End::Throw);
-            if (end == End::Throw) {
-                // The read that threw gives nothing back, as reading the
-                // source directly would; all that came, came in order.
-                EXPECT_TRUE(got == bytes.substr(0, got.size()));
-            } else {
-                EXPECT_TRUE(got == bytes) << "got " << got.size() << " of " << bytes.size();
-                EXPECT_EQ(in.GetLastError(), end == End::Eof ? wxSTREAM_EOF : wxSTREAM_READ_ERROR);
-                EXPECT_EQ(uint64_t(in.TellI()), uint64_t(got.size()));
+            for (bool fully : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "size " << c.size << " block " << c.blockSize
+                                                  << " end " << int(end) << " fully " << fully);
+                const std::string bytes = Pattern(c.size);
+                ReadAheadInputStream in(std::make_unique<ScriptedSource>(bytes, end), c.blockSize,
+                                        c.blocks);
+                std::string got;
+                bool thrown = false;
+                try {
+                    ReadAll(in, c.chunk, got, fully ? &in : nullptr);
+                } catch (const std::runtime_error&) {
+                    thrown = true;
+                }
+                EXPECT_EQ(thrown, end == End::Throw);
+                if (end == End::Throw) {
+                    // The read that threw gives nothing back, as reading the
+                    // source directly would; all that came, came in order.
+                    EXPECT_TRUE(got == bytes.substr(0, got.size()));
+                } else {
+                    EXPECT_TRUE(got == bytes) << "got " << got.size() << " of " << bytes.size();
+                    EXPECT_EQ(in.GetLastError(),
+                              end == End::Eof ? wxSTREAM_EOF : wxSTREAM_READ_ERROR);
+                    EXPECT_EQ(uint64_t(in.TellI()), uint64_t(got.size()));
+                }
             }
         }
     }
