@@ -4,6 +4,7 @@
 #include "logfile/number_scan.h"
 #include "logfile/text_codec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -90,7 +91,10 @@ struct ChunkMark
 
 // The rows are gathered column by column in chunks, so that each column
 // takes a chunk's cells with one append and one pass for its extremes.
+// Up to 256 rows, and no more cells than a wide table's 256 rows would make
+// a burden of memory.
 constexpr size_t kChunkRows = 256;
+constexpr size_t kChunkCells = size_t(16) << 10;
 
 // The rule of DataColumn::AppendNumber over cells in their order (NaN, a
 // mark, changes nothing), so that the result is that of one cell at a time.
@@ -115,11 +119,12 @@ struct ColumnSink
 {
     std::vector<DataColumn>& columns;
 
-    void Chunk(uint32_t, const double* values, size_t rows, const std::vector<ChunkMark>& marks)
+    void Chunk(uint32_t, const double* values, size_t stride, size_t rows,
+               const std::vector<ChunkMark>& marks)
     {
         for (size_t c = 0; c < columns.size(); ++c) {
             DataColumn& column = columns[c];
-            const double* cells = values + c * kChunkRows;
+            const double* cells = values + c * stride;
             column.values.insert(column.values.end(), cells, cells + rows);
             Extremes(cells, rows, column.min, column.max);
             uint32_t done = 0;
@@ -139,11 +144,11 @@ struct BatchSink
 {
     RowBatch& batch;
 
-    void Chunk(uint32_t first, const double* values, size_t rows,
+    void Chunk(uint32_t first, const double* values, size_t stride, size_t rows,
                const std::vector<ChunkMark>& marks)
     {
         for (size_t c = 0; c < batch.values.size(); ++c) {
-            const double* cells = values + c * kChunkRows;
+            const double* cells = values + c * stride;
             batch.values[c].insert(batch.values[c].end(), cells, cells + rows);
             Extremes(cells, rows, batch.min[c], batch.max[c]);
         }
@@ -160,7 +165,8 @@ PlainRowsEnd ScanRows(const char* p, const char* limit, const AsciiMarkIndex& ma
     result.end = p;
     if (columns == 0)
         return result;
-    std::vector<double> chunk(columns * kChunkRows);
+    const size_t chunkRows = std::max<size_t>(1, std::min(kChunkRows, kChunkCells / columns));
+    std::vector<double> chunk(columns * chunkRows);
     std::vector<uint32_t> ids(columns);
     std::vector<ChunkMark> chunkMarks;
     uint32_t first = 0; // the row the chunk starts with
@@ -168,7 +174,7 @@ PlainRowsEnd ScanRows(const char* p, const char* limit, const AsciiMarkIndex& ma
     while (result.rows < maxRows && p < limit) {
         bool hasMark = false;
         const char* next =
-            ScanRow(p, limit, marks, columns, chunk.data() + n, kChunkRows, ids.data(), hasMark);
+            ScanRow(p, limit, marks, columns, chunk.data() + n, chunkRows, ids.data(), hasMark);
         if (!next)
             break;
         if (hasMark) {
@@ -180,15 +186,15 @@ PlainRowsEnd ScanRows(const char* p, const char* limit, const AsciiMarkIndex& ma
         p = next;
         result.end = p;
         ++result.rows;
-        if (++n == kChunkRows) {
-            sink.Chunk(first, chunk.data(), n, chunkMarks);
+        if (++n == chunkRows) {
+            sink.Chunk(first, chunk.data(), chunkRows, n, chunkMarks);
             first += uint32_t(n);
             n = 0;
             chunkMarks.clear();
         }
     }
     if (n > 0)
-        sink.Chunk(first, chunk.data(), n, chunkMarks);
+        sink.Chunk(first, chunk.data(), chunkRows, n, chunkMarks);
     return result;
 }
 
