@@ -300,7 +300,7 @@ def main(argv=None):
           % (rows, cols, cells, args.runs, min(loads), max(loads),
              ", processors %s" % args.cpus if args.cpus else ""))
     print()
-    print("%-44s %12s" % ("measurement", "best"))
+    print("%-44s %13s" % ("measurement", "best"))
     print("-" * 57)
     lines = [
         ("wc -l FILE", "wc -l", "s"),
@@ -320,7 +320,7 @@ def main(argv=None):
     ]
     for label, key, unit in lines:
         if key in best:
-            print("%-44s %10.3f %s" % (label, best[key], unit))
+            print("%-44s %10.4f %s" % (label, best[key], unit))
     print("%-44s %12s" % ("pandas read_csv peak RSS (pandas imported)",
                           fmt_bytes(pd_peak_rss)))
     print("%-44s %12s" % ("  of which interpreter + pandas import", fmt_bytes(pd_import_rss)))
