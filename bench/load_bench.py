@@ -7,8 +7,15 @@ the best run counts, and the repetitions are interleaved so that a burst of
 background load hurts all contenders alike.
 
 Usage:
-    /usr/bin/python3 bench/load_bench.py [--dravlog PATH] [--runs N]
-                                         [--rows N] [--data-dir DIR] [--strict]
+    /usr/bin/python3 bench/load_bench.py [--dravlog PATH] [--peer PATH] [--cpus LIST]
+                                         [--runs N] [--rows N] [--data-dir DIR]
+                                         [--no-save] [--strict]
+
+--cpus 0,1 pins this process and every command it runs (pandas, wc, zcat,
+dravlog) to those processors, so that the figures model a machine of that
+many cores and the contenders share the same ones. --peer runs a second
+dravlog (another revision) interleaved with the first; its figures and
+ratios are printed beside them, for information.
 
 Exit status 0 whatever the figures, unless --strict is given: then 1 when a
 target is missed or dravlog does not load the file cleanly.
@@ -178,9 +185,18 @@ def main(argv=None):
     ap.add_argument("--rows", type=int, default=2000000, help="measurement rows (default 2000000)")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--data-dir", default=os.path.join(HERE, "data"))
+    ap.add_argument("--peer", help="a second dravlog, timed interleaved with the first")
+    ap.add_argument("--cpus", help="processors to pin every contender to, e.g. 0,1")
+    ap.add_argument("--no-save", action="store_true",
+                    help="leave out the save and pandas to_csv (load figures only)")
     ap.add_argument("--strict", action="store_true",
                     help="exit 1 when a target is missed")
     args = ap.parse_args(argv)
+    if args.cpus:
+        cpus = {int(c) for c in args.cpus.split(",")}
+        # Children inherit the mask: every contender runs on the same processors.
+        os.sched_setaffinity(0, cpus)
+        print("pinned to processors %s" % ",".join(str(c) for c in sorted(cpus)))
 
     import pandas as pd
 
@@ -207,21 +223,44 @@ def main(argv=None):
     clean = True
     if have_dravlog:
         clean = sanity(dravlog, log, args.rows)
+    peer = os.path.abspath(args.peer) if args.peer else None
+    if peer and not sanity(peer, log, args.rows):
+        print("  (the peer does not load the input cleanly)")
+
+    # Start-up: a file of a few rows, so that the figure is the process
+    # itself (the toolkit, the resource archive), not the load.
+    tiny = os.path.join(args.data_dir, "tiny.txt")
+    if not os.path.exists(tiny):
+        subprocess.run([sys.executable, os.path.join(HERE, "make_logfile.py"), "--rows", "10",
+                        tiny], check=True, stdout=subprocess.DEVNULL)
 
     best = {}
+    loads = []
 
     def keep(name, seconds):
         best[name] = min(best.get(name, float("inf")), seconds)
 
     frame = None
     for run in range(args.runs):
-        print("run %d/%d ..." % (run + 1, args.runs), flush=True)
+        loads.append(os.getloadavg()[0])
+        print("run %d/%d (load average %.1f) ..." % (run + 1, args.runs, loads[-1]), flush=True)
         keep("wc -l", timed_run(["wc", "-l", log])[0])
         keep("zcat", timed_run(["zcat", gz])[0])
+        keep("true", timed_run(["true"])[0])
 
         t0 = time.perf_counter()
         frame = pd.read_csv(table, na_values=NA_MARKS, keep_default_na=True)
         keep("read_csv", time.perf_counter() - t0)
+
+        for name, exe in (("", dravlog if have_dravlog else None), ("peer ", peer)):
+            if exe:
+                keep(name + "check", timed_run([exe, "check", log])[0])
+                keep(name + "check gz", timed_run([exe, "check", gz])[0])
+                keep(name + "start-up", timed_run([exe, "check", tiny])[0])
+                if not args.no_save:
+                    keep(name + "save", timed_run([exe, "save", log, save_out])[0])
+        if args.no_save:
+            continue
 
         # dravlog's save syncs the file before it returns; pandas gets the
         # same sync, else disk writes would be compared with cache writes.
@@ -234,11 +273,7 @@ def main(argv=None):
         t2 = time.perf_counter()
         keep("to_csv", t1 - t0)
         keep("to_csv+fsync", t2 - t0)
-
-        if have_dravlog:
-            keep("check", timed_run([dravlog, "check", log])[0])
-            keep("check gz", timed_run([dravlog, "check", gz])[0])
-            keep("save", timed_run([dravlog, "save", log, save_out])[0])
+    loads.append(os.getloadavg()[0])
 
     rows, cols = frame.shape
     cells = rows * cols
@@ -247,9 +282,11 @@ def main(argv=None):
     saved_clean = None
     rss = None
     if have_dravlog:
-        saved_clean = subprocess.run([dravlog, "check", save_out], stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL).returncode == 0
+        if not args.no_save:
+            saved_clean = subprocess.run([dravlog, "check", save_out], stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL).returncode == 0
         rss = min(peak_rss([dravlog, "check", log])[1] for _ in range(2))
+    peer_rss = min(peak_rss([peer, "check", log])[1] for _ in range(2)) if peer else None
     pd_peak_rss = peak_rss(["/usr/bin/python3", "-c", READ_CSV_ALONE, table] + NA_MARKS)[1]
     pd_import_rss = peak_rss(["/usr/bin/python3", "-c", "import pandas"])[1]
 
@@ -259,9 +296,11 @@ def main(argv=None):
 
     # ---- report -------------------------------------------------------------
     print()
-    print("%d rows x %d columns = %d cells, best of %d runs" % (rows, cols, cells, args.runs))
+    print("%d rows x %d columns = %d cells, best of %d runs, load average %.1f to %.1f%s"
+          % (rows, cols, cells, args.runs, min(loads), max(loads),
+             ", processors %s" % args.cpus if args.cpus else ""))
     print()
-    print("%-44s %12s" % ("measurement", "best"))
+    print("%-44s %13s" % ("measurement", "best"))
     print("-" * 57)
     lines = [
         ("wc -l FILE", "wc -l", "s"),
@@ -272,15 +311,23 @@ def main(argv=None):
         ("dravlog check FILE", "check", "s"),
         ("dravlog check FILE.gz", "check gz", "s"),
         ("dravlog save FILE OUT.txt", "save", "s"),
+        ("dravlog check TINY (start-up)", "start-up", "s"),
+        ("true (a process that does nothing)", "true", "s"),
+        ("peer: dravlog check FILE", "peer check", "s"),
+        ("peer: dravlog check FILE.gz", "peer check gz", "s"),
+        ("peer: dravlog save FILE OUT.txt", "peer save", "s"),
+        ("peer: dravlog check TINY (start-up)", "peer start-up", "s"),
     ]
     for label, key, unit in lines:
         if key in best:
-            print("%-44s %10.3f %s" % (label, best[key], unit))
+            print("%-44s %10.4f %s" % (label, best[key], unit))
     print("%-44s %12s" % ("pandas read_csv peak RSS (pandas imported)",
                           fmt_bytes(pd_peak_rss)))
     print("%-44s %12s" % ("  of which interpreter + pandas import", fmt_bytes(pd_import_rss)))
     if rss is not None:
         print("%-44s %12s" % ("dravlog check FILE peak RSS", fmt_bytes(rss)))
+    if peer_rss is not None:
+        print("%-44s %12s" % ("peer: dravlog check FILE peak RSS", fmt_bytes(peer_rss)))
     print()
 
     results = []  # (label, value text, target text, pass or None)
@@ -297,6 +344,16 @@ def main(argv=None):
     # Inflating and parsing overlap: the compressed file should cost about
     # what inflating it alone costs.
     ratio("check gz / zcat", "check gz", "zcat", TARGET_GZ_VS_ZCAT)
+
+    def info(label, num, den):
+        if num in best and den in best:
+            results.append((label, "%.3f" % (best[num] / best[den]), "-", None))
+
+    if peer:
+        info("peer: check / pandas read_csv (info)", "peer check", "read_csv")
+        info("peer: check / wc -l (info)", "peer check", "wc -l")
+        info("peer: check gz / zcat (info)", "peer check gz", "zcat")
+        info("check / peer check (info)", "check", "peer check")
     if "check" in best:
         results.append(("check gz / (zcat + check) (info)",
                         "%.3f" % (best["check gz"] / (best["zcat"] + best["check"])), "-", None))
@@ -323,7 +380,8 @@ def main(argv=None):
     print()
     if have_dravlog:
         print("dravlog loaded the input cleanly: %s; its saved copy loads cleanly: %s"
-              % ("yes" if clean else "NO", "yes" if saved_clean else "NO"))
+              % ("yes" if clean else "NO",
+                 "not saved" if saved_clean is None else "yes" if saved_clean else "NO"))
 
     if args.strict and (missed or not clean or not have_dravlog):
         return 1

@@ -13,7 +13,7 @@ packages=(
   libfile-mimeinfo-perl libglib2.0-bin python3
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(python3-pandas)
+  packages+=(python3-pandas linux-perf)
 fi
 
 missing=()

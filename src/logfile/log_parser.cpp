@@ -119,6 +119,12 @@ public:
         }
     }
 
+    /// Rows that may be read from `rows` on before the one Row() samples at.
+    uint32_t RowsBeforeSample(uint32_t rows) const
+    {
+        return rows <= m_sampleRows ? m_sampleRows - rows : UINT32_MAX - rows;
+    }
+
     void Finish(uint32_t rows)
     {
         for (DataColumn& column : m_table.columns) {
@@ -502,6 +508,7 @@ uint32_t ReadRows(LogReader& reader, MeasurementData& table, size_t nonTotal)
             ReadMixedRow(reader, table, nonTotal, strict);
         }
         ++rows;
+        rows += reader.ReadPlainRows(table.columns, reservation.RowsBeforeSample(rows));
         reader.NextLine();
     }
     reservation.Finish(rows);

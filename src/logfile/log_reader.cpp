@@ -1,9 +1,12 @@
 #include "logfile/log_reader.h"
 
+#include "logfile/adler32.h"
 #include "logfile/ascii_text.h"
 #include "logfile/date_text.h"
 #include "logfile/errors.h"
 #include "logfile/number_text.h"
+#include "logfile/read_ahead_stream.h"
+#include "logfile/row_scan_thread.h"
 #include "logfile/text_codec.h"
 #include "logfile/translate.h"
 
@@ -14,8 +17,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -63,12 +69,31 @@ LogReader::Keyword KeywordOf(std::string_view token)
     return LogReader::Keyword::None;
 }
 
+std::atomic<LogReader::RowReading> g_rowReading{LogReader::RowReading::Parallel};
+std::atomic<size_t> g_splitBytes{LogReader::kSplitBytes};
+
 } // namespace
 
 LogReader::LogReader(std::shared_ptr<wxInputStream> input)
-    : m_input(std::move(input)), m_buf(std::make_unique<char[]>(kBufferSize)),
-      m_marks(std::make_shared<MarkTable>())
+    : m_input(std::move(input)), m_marks(std::make_shared<MarkTable>()),
+      m_rowReading(g_rowReading.load()), m_splitBytes(std::max<size_t>(g_splitBytes.load(), 2))
 {
+    m_readAhead = dynamic_cast<ReadAheadInputStream*>(m_input.get());
+    // Not zeroed: a small file would pay for clearing a megabyte it never uses.
+    try {
+        m_buf.reset(new char[kBufferSize + 1]);
+        m_bufSize = kBufferSize;
+    } catch (const std::bad_alloc&) {
+        // Short of memory the file is read in the small pieces of old.
+        m_buf.reset(new char[kSmallBufferSize + 1]);
+        m_bufSize = kSmallBufferSize;
+    }
+}
+
+void LogReader::SetRowReading(RowReading mode, size_t splitBytes)
+{
+    g_rowReading = mode;
+    g_splitBytes = splitBytes;
 }
 
 LogReader::~LogReader() = default;
@@ -77,8 +102,13 @@ size_t LogReader::ReadInput(char* buffer, size_t size)
 {
     if (m_readFailed)
         throw ReadError(wxString());
-    m_input->Read(buffer, size);
-    const size_t got = m_input->LastRead();
+    size_t got;
+    if (m_readAhead) {
+        got = m_readAhead->ReadFully(buffer, size);
+    } else {
+        m_input->Read(buffer, size);
+        got = m_input->LastRead();
+    }
     if (m_input->GetLastError() == wxSTREAM_READ_ERROR) {
         // The bytes that came before the failure are read as usual (however
         // large the buffer); the failure shows when more are needed.
@@ -111,7 +141,7 @@ void LogReader::DetectEncoding()
 bool LogReader::RefillUtf16()
 {
     // Two bytes give at most three of UTF-8, so a decoded piece fits the buffer.
-    constexpr size_t kRaw = kBufferSize / 2 - 4;
+    constexpr size_t kRaw = kSmallBufferSize / 2 - 4;
     char raw[kRaw];
     m_decoded.clear();
     while (m_decoded.empty()) {
@@ -141,7 +171,12 @@ bool LogReader::Refill()
     if (m_utf16)
         return RefillUtf16();
     m_bufPos = 0;
-    m_bufEnd = ReadInput(m_buf.get(), kBufferSize);
+    // The toolkit clears the whole of a buffer it reads into (once, where
+    // bytes were put back): the first read, which tells the encoding, is
+    // small, so that a small file does not pay for clearing a megabyte.
+    m_bufEnd = ReadInput(m_buf.get(), m_encodingKnown ? m_bufSize : kSmallBufferSize);
+    if (m_readAhead)
+        m_sourceBehind = !m_readAhead->TakeWasAhead();
     if (!m_encodingKnown) {
         DetectEncoding();
         if (m_utf16)
@@ -200,8 +235,7 @@ void LogReader::KeepSpill(const char* data, size_t size)
     }
     if (kept < size) {
         m_overlong = true;
-        m_tailChecksum = uint32_t(
-            adler32_z(m_tailChecksum, reinterpret_cast<const Bytef*>(data + kept), size - kept));
+        m_tailChecksum = Adler32(m_tailChecksum, data + kept, size - kept);
         m_tailLength += size - kept;
     }
 }
@@ -220,16 +254,14 @@ void LogReader::CountBytes(std::string_view raw)
         m_spanBegin = raw.data();
         m_spanEnd = raw.data() + raw.size();
     } else {
-        m_checksum =
-            uint32_t(adler32_z(m_checksum, reinterpret_cast<const Bytef*>(raw.data()), raw.size()));
+        m_checksum = Adler32(m_checksum, raw.data(), raw.size());
     }
 }
 
 void LogReader::FlushChecksum()
 {
     if (m_spanBegin != m_spanEnd)
-        m_checksum = uint32_t(adler32_z(m_checksum, reinterpret_cast<const Bytef*>(m_spanBegin),
-                                        m_spanEnd - m_spanBegin));
+        m_checksum = Adler32(m_checksum, m_spanBegin, size_t(m_spanEnd - m_spanBegin));
     m_spanBegin = m_spanEnd = nullptr;
 }
 
@@ -401,6 +433,111 @@ bool LogReader::ReadNumberRow(double* values, size_t count)
     m_field = std::string_view();
     m_fieldDecoded = false;
     return true;
+}
+
+uint32_t LogReader::ReadPlainRows(std::vector<DataColumn>& columns, uint32_t maxRows)
+{
+    if (m_rowReading == RowReading::OneByOne || m_atEnd || m_overlong || columns.empty() ||
+        maxRows == 0 || m_bufPos >= m_bufEnd || (m_strict && HasMoreFields()))
+        return 0;
+    char* buf = m_buf.get();
+    buf[m_bufEnd] = '\0';
+    const char* begin = buf + m_bufPos;
+    const char* limit = buf + m_bufEnd;
+    const bool counted = m_byteCount != 0;
+    // Lines are counted while the count is not 0, which it could become again
+    // by wrapping round: near there the lines go one by one.
+    if (counted && m_byteCount > std::numeric_limits<uint32_t>::max() - kBufferSize)
+        return 0;
+
+    // The second half starts at a line start near the middle; a row takes
+    // at least one byte, so neither half can reach `maxRows` unless both could.
+    const char* split = nullptr;
+    if (m_rowReading == RowReading::Parallel && m_splitRows && !m_sourceBehind &&
+        size_t(limit - begin) >= m_splitBytes && maxRows >= size_t(limit - begin)) {
+        const char* middle = begin + size_t(double(limit - begin) * m_splitShare);
+        const void* nl = std::memchr(middle, '\n', size_t(limit - middle));
+        if (nl && static_cast<const char*>(nl) + 1 < limit) {
+            if (!m_rowThreadTried) {
+                m_rowThreadTried = true;
+                if (std::thread::hardware_concurrency() > 1) {
+                    auto thread = std::make_unique<RowScanThread>();
+                    if (thread->Running())
+                        m_rowThread = std::move(thread);
+                }
+            }
+            if (m_rowThread) {
+                split = static_cast<const char*>(nl) + 1;
+                m_rowThread->Begin(split, limit, m_asciiMarks, columns.size(), counted);
+            }
+        }
+    }
+
+    PlainRowsEnd first;
+    try {
+        first = ScanPlainRows(begin, split ? split : limit, m_asciiMarks, maxRows, columns);
+    } catch (...) {
+        // The thread reads the buffer: it must be done before the buffer can go.
+        if (split)
+            m_rowThread->Wait();
+        throw;
+    }
+    if (first.rows > 0)
+        TakeRun(begin, first.end, first.lastLine, first.rows, nullptr);
+    uint32_t rows = first.rows;
+    if (split) {
+        // This half's checksum while the thread may still be at its own.
+        FlushChecksum();
+        const bool read = m_rowThread->Wait();
+        // The loading thread has more to do besides (its reads, the copy of
+        // the batch): the split follows whichever half was done first.
+        constexpr double kStep = 1.0 / 64;
+        m_splitShare = m_rowThread->Waited() ? std::min(m_splitShare + kStep, 0.75)
+                                             : std::max(m_splitShare - kStep, 0.25);
+        const RowBatch& batch = m_rowThread->Batch();
+        if (first.end != split) {
+            m_splitRows = false;
+        } else if (read && batch.scan.rows > 0) {
+            AppendBatch(batch, columns);
+            const uint32_t checksum = m_rowThread->Checksum();
+            TakeRun(split, batch.scan.end, batch.scan.lastLine, batch.scan.rows, &checksum);
+            rows += batch.scan.rows;
+        }
+    } else if (!m_splitRows && !std::memchr(first.end, '\n', size_t(limit - first.end))) {
+        m_splitRows = true;
+    }
+    return rows;
+}
+
+void LogReader::TakeRun(const char* begin, const char* end, const char* lastLine, uint32_t rows,
+                        const uint32_t* checksum)
+{
+    const size_t bytes = size_t(end - begin);
+    m_lineNo += int(rows);
+    m_bytesRead += bytes;
+    if (m_byteCount != 0) {
+        m_byteCount += uint32_t(bytes);
+        if (checksum) {
+            FlushChecksum();
+            m_checksum = uint32_t(adler32_combine(m_checksum, *checksum, z_off_t(bytes)));
+        } else if (begin == m_spanEnd) {
+            m_spanEnd = end;
+        } else {
+            FlushChecksum();
+            m_spanBegin = begin;
+            m_spanEnd = end;
+        }
+    }
+    m_bufPos = size_t(end - m_buf.get());
+    m_rawInBuffer = true;
+    m_line = TrimBytes(std::string_view(lastLine, size_t(end - lastLine)));
+    m_tokPos = m_line.size();
+    m_lastDelim = false;
+    m_charPos = 0;
+    m_field = std::string_view();
+    m_lineDecoded = m_fieldDecoded = false;
+    m_lineUtf8 = -1;
+    m_firstKeyword = Keyword::None;
 }
 
 uint64_t LogReader::RemainingHint() const

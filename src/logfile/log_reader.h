@@ -7,6 +7,7 @@
 // Lines are kept as raw bytes and decoded only when a text is needed, so the
 // measurement rows (almost all of a file) never pass through wide strings.
 
+#include "logfile/plain_rows.h"
 #include "logfile/records.h"
 #include "logfile/text_codec.h"
 
@@ -20,8 +21,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class wxInputStream;
+class ReadAheadInputStream;
+class RowScanThread;
 
 /// A copy of a field with the line and position it came from.
 struct FieldPos
@@ -98,6 +102,27 @@ public:
     /// row, leaving the line fully read. False (and nothing changed) when the
     /// line is anything else; the caller then reads it field by field.
     bool ReadNumberRow(double* values, size_t count);
+    /// Reads the lines after the current one, as long as each is a plain
+    /// row of `columns` (see plain_rows.h) the buffer holds whole, at most
+    /// `maxRows`, into the columns, as NextLine() and the row loop would
+    /// have read them one by one; the reader is left on the last one.
+    /// Returns how many it read. The current line must be fully read.
+    uint32_t ReadPlainRows(std::vector<DataColumn>& columns, uint32_t maxRows);
+    /// How the rows of tables are read: one by one (ReadPlainRows() reads
+    /// none), in runs on the loading thread, or in runs split over a second
+    /// thread where the buffer holds enough of them. For every reader made
+    /// from then on; the results are the same, only the speed differs.
+    enum class RowReading
+    {
+        OneByOne,
+        Runs,
+        Parallel
+    };
+    /// Where the buffer holds fewer bytes of lines than this, the rows stay
+    /// on the loading thread: the hand-over would cost more than it saves.
+    static constexpr size_t kSplitBytes = size_t(64) << 10;
+    /// `splitBytes` other than kSplitBytes lets tests split small tables.
+    static void SetRowReading(RowReading mode, size_t splitBytes = kSplitBytes);
     /// Raw bytes of the input not read yet, when the input's size is known (else 0).
     uint64_t RemainingHint() const;
     /// Whether the line has another field.
@@ -236,10 +261,19 @@ private:
     [[noreturn]] void Throw(int lineNo, int charPos, const wxString& detail);
     [[noreturn]] void FailTyped(const FieldPos* pos, bool empty, const char* kind);
 
+    // Counts the rows of [begin, end) as read, with the Adler-32 of their
+    // bytes when it was computed already.
+    void TakeRun(const char* begin, const char* end, const char* lastLine, uint32_t rows,
+                 const uint32_t* checksum);
+
     std::shared_ptr<wxInputStream> m_input;
-    // Large enough that the stream is asked a few times per megabyte.
-    static constexpr size_t kBufferSize = size_t(32) << 10;
+    // Large enough that a second thread can be given half of its rows at a
+    // time, which costs a hand-over each; one more byte ends its text for
+    // the number scan.
+    static constexpr size_t kBufferSize = size_t(1) << 20;
+    static constexpr size_t kSmallBufferSize = size_t(32) << 10;
     std::unique_ptr<char[]> m_buf;
+    size_t m_bufSize = 0;
     size_t m_bufPos = 0;
     size_t m_bufEnd = 0;
     std::string m_spill; // a line that crossed a buffer refill
@@ -289,5 +323,19 @@ private:
     uint64_t m_quietFailures = 0;
 
     MarkTablePtr m_marks;
-    std::map<std::string, uint32_t, std::less<>> m_asciiMarks;
+    AsciiMarkIndex m_asciiMarks;
+
+    RowReading m_rowReading;
+    size_t m_splitBytes;
+    std::unique_ptr<RowScanThread> m_rowThread; // made on first use
+    bool m_rowThreadTried = false;
+    // Off after a split whose first half stopped short (its second half was
+    // read for nothing), on again once a run reads to the buffer's end.
+    bool m_splitRows = true;
+    double m_splitShare = 0.5; // of the buffer's lines the loading thread reads
+    // Where the input is read ahead and its thread did not get ahead since
+    // the last refill, the rows stay on this thread: the other core is busy
+    // reading (inflating).
+    ReadAheadInputStream* m_readAhead = nullptr;
+    bool m_sourceBehind = false;
 };

@@ -1,5 +1,7 @@
 #include "logfile/number_text.h"
 
+#include "logfile/number_scan.h"
+
 #include "logfile/classic_number.h"
 #include "logfile/text_codec.h"
 
@@ -14,11 +16,6 @@
 #include <string>
 
 namespace {
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // Numbers that from_chars cannot represent (underflow, overflow) are decided
 // the way the stream decides them: strtod in the C locale, where an infinite
@@ -36,91 +33,30 @@ bool SlowConvert(std::string_view text, double& out)
     return true;
 }
 
-// Bounded: stop at `end`. Unbounded: the text is followed by a byte that
-// cannot continue a number, which saves a comparison per character in the
-// per-cell loop.
-template <bool Bounded> const char* ScanNumberImpl(const char* p, const char* end, double& out)
-{
-    auto more = [&](const char* q) { return !Bounded || q < end; };
-    // Grammar the stream collects: [+-] digits [. digits] [(e|E) [+-] digits],
-    // with at least one mantissa digit and, after an exponent mark, at least one digit.
-    const char* start = p;
-    bool negative = false;
-    if (more(p) && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    const char* mantissa = p;
-    // Digits are gathered as they are checked, for the exact fast path below;
-    // past 19 digits the value may wrap, and the slow path decides.
-    uint64_t digitsValue = 0;
-    const char* intStart = p;
-    while (more(p) && IsDigit(*p))
-        digitsValue = digitsValue * 10 + uint64_t(*p++ - '0');
-    size_t digits = size_t(p - intStart);
-    int scale = 0;
-    if (more(p) && *p == '.') {
-        ++p;
-        const char* fracStart = p;
-        while (more(p) && IsDigit(*p))
-            digitsValue = digitsValue * 10 + uint64_t(*p++ - '0');
-        scale = -int(p - fracStart);
-        digits += size_t(p - fracStart);
-    }
-    if (digits == 0)
-        return nullptr;
-    if (more(p) && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool expNegative = false;
-        if (more(p) && (*p == '+' || *p == '-')) {
-            expNegative = *p == '-';
-            ++p;
-        }
-        const char* expDigits = p;
-        int exponent = 0;
-        while (more(p) && IsDigit(*p)) {
-            if (exponent < 100000)
-                exponent = exponent * 10 + (*p - '0');
-            ++p;
-        }
-        if (p == expDigits)
-            return nullptr;
-        scale += expNegative ? -exponent : exponent;
-    }
-
-    // Exact fast path: a mantissa below 2^53 and a power of ten up to 1e22 are
-    // both exact doubles, so one multiplication or division rounds correctly.
-    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (digits <= 19 && digitsValue < (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
-        double v = double(digitsValue);
-        v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
-        out = negative ? -v : v;
-        return p;
-    }
-
-    double v = 0;
-    auto res = std::from_chars(mantissa, p, v, std::chars_format::general);
-    if (res.ec == std::errc() && res.ptr == p) {
-        out = negative ? -v : v;
-        return p;
-    }
-    return SlowConvert(std::string_view(start, p - start), out) ? p : nullptr;
-}
-
 const double kScaleToSixDigits[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
 } // namespace
 
+const char* number_scan::ConvertSlowly(const char* start, const char* mantissa, const char* end,
+                                       bool negative, double& out)
+{
+    double v = 0;
+    auto res = std::from_chars(mantissa, end, v, std::chars_format::general);
+    if (res.ec == std::errc() && res.ptr == end) {
+        out = negative ? -v : v;
+        return end;
+    }
+    return SlowConvert(std::string_view(start, end - start), out) ? end : nullptr;
+}
+
 const char* ScanNumber(const char* p, const char* end, double& out)
 {
-    return ScanNumberImpl<true>(p, end, out);
+    return number_scan::Scan<true>(p, end, out);
 }
 
 const char* ScanNumberTerminated(const char* p, double& out)
 {
-    return ScanNumberImpl<false>(p, nullptr, out);
+    return number_scan::Scan<false>(p, nullptr, out);
 }
 
 bool ParseNumber(std::string_view text, double& out)

@@ -32,7 +32,7 @@ void ReadAheadInputStream::Start()
     try {
         for (size_t i = 0; i < m_blockCount; ++i) {
             auto block = std::make_unique<Block>();
-            block->data.resize(m_blockSize);
+            block->data.reset(new char[m_blockSize]); // filled before it is read
             m_free.push_back(std::move(block));
         }
     } catch (const std::bad_alloc&) {
@@ -70,7 +70,7 @@ void ReadAheadInputStream::FillBlock(Block& block)
     block.reports.clear();
     try {
         while (block.size < m_blockSize) {
-            m_source->Read(block.data.data() + block.size, m_blockSize - block.size);
+            m_source->Read(block.data.get() + block.size, m_blockSize - block.size);
             const size_t got = m_source->LastRead();
             block.size += got;
             const wxStreamError error = m_source->GetLastError();
@@ -99,6 +99,8 @@ void ReadAheadInputStream::Run()
         std::unique_ptr<Block> block;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_free.empty())
+                m_wasAhead = true;
             m_changed.wait(lock, [this] { return m_stop || !m_free.empty(); });
             if (m_stop)
                 return;
@@ -115,6 +117,16 @@ void ReadAheadInputStream::Run()
         if (last)
             return;
     }
+}
+
+bool ReadAheadInputStream::TakeWasAhead()
+{
+    if (!m_thread.joinable())
+        return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool ahead = m_wasAhead;
+    m_wasAhead = false;
+    return ahead;
 }
 
 bool ReadAheadInputStream::Replay(const std::vector<Report>& reports)
@@ -200,8 +212,24 @@ size_t ReadAheadInputStream::OnSysRead(void* buffer, size_t size)
         }
     }
     const size_t n = std::min(size, m_current->size - m_pos);
-    std::memcpy(buffer, m_current->data.data() + m_pos, n);
+    std::memcpy(buffer, m_current->data.get() + m_pos, n);
     m_pos += n;
     m_consumed += wxFileOffset(n);
     return n;
+}
+
+size_t ReadAheadInputStream::ReadFully(void* buffer, size_t size)
+{
+    // Nothing is ever put back into this stream, so there is nothing to
+    // hand out before the blocks.
+    auto* out = static_cast<char*>(buffer);
+    size_t total = 0;
+    while (total < size) {
+        const size_t n = OnSysRead(out + total, size - total);
+        if (n == 0)
+            break;
+        total += n;
+    }
+    m_lastcount = total;
+    return total;
 }

@@ -44,10 +44,19 @@ public:
     /// fail from then on and this stream fails at once.
     LoadObserver Relay(LoadObserver observer);
 
+    /// Read(), without the toolkit's clearing of the whole buffer before
+    /// every read, which for a reader asking a megabyte at a time is a pass
+    /// over memory as long as the copy itself.
+    size_t ReadFully(void* buffer, size_t size);
     /// The source's length, as it was when this stream was made.
     wxFileOffset GetLength() const override { return m_length; }
     /// The source, to ask how it ended; only once this stream has ended.
     const wxInputStream& Source() const { return *m_source; }
+    /// Whether the thread has had all its blocks filled, waiting for room,
+    /// since the last call. If not, the source (a disk, inflating) is the
+    /// slower side, and work the reader hands to yet another thread would
+    /// only take processor time from it. True when there is no thread.
+    bool TakeWasAhead();
 
 protected:
     size_t OnSysRead(void* buffer, size_t size) override;
@@ -61,7 +70,7 @@ private:
     };
     struct Block
     {
-        std::vector<char> data;
+        std::unique_ptr<char[]> data;
         size_t size = 0;
         std::vector<Report> reports;
         bool last = false;      // the source ended with this block
@@ -88,6 +97,7 @@ private:
     std::deque<std::unique_ptr<Block>> m_free;  // guarded by m_mutex
     std::deque<std::unique_ptr<Block>> m_ready; // guarded by m_mutex
     bool m_stop = false;                        // guarded by m_mutex
+    bool m_wasAhead = false;                    // guarded by m_mutex
     std::atomic<bool> m_cancelled{false};
     std::thread m_thread;
 

@@ -187,19 +187,6 @@ void MarkColumn::PushMark(uint32_t id)
 
 DataColumn::DataColumn() : min(kNaN), max(kNaN) {}
 
-void DataColumn::AppendNumber(double v)
-{
-    values.push_back(v);
-    marks.PushEmpty();
-    if (std::isnan(v))
-        return;
-    // Written so that a NaN min or max (no number yet) is replaced too.
-    if (!(v >= min))
-        min = v;
-    if (!(v <= max))
-        max = v;
-}
-
 void DataColumn::AppendMark(uint32_t markId)
 {
     values.push_back(kNaN);

@@ -7,6 +7,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -182,7 +183,7 @@ public:
     /// Id in Table() of the row's mark; 0 (the empty text) for a number.
     uint32_t IdAt(size_t row) const;
 
-    void PushEmpty() { ++m_rows; }
+    void PushEmpty(size_t count = 1) { m_rows += count; }
     void PushMark(uint32_t id);
     /// How many runs of rows with the same non-empty mark the column holds.
     size_t RunCount() const { return m_runs.size(); }
@@ -213,7 +214,19 @@ struct DataColumn
 
     DataColumn();
     /// Appends one row and updates min and max.
-    void AppendNumber(double v);
+    void AppendNumber(double v)
+    {
+        // Inline: it runs for every cell of a load.
+        values.push_back(v);
+        marks.PushEmpty();
+        if (std::isnan(v))
+            return;
+        // Written so that a NaN min or max (no number yet) is replaced too.
+        if (!(v >= min))
+            min = v;
+        if (!(v <= max))
+            max = v;
+    }
     void AppendMark(uint32_t markId);
 };
 

@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -84,11 +87,18 @@ private:
 };
 
 // Reads in pieces of `chunk` bytes until the stream gives nothing more.
-void ReadAll(wxInputStream& in, size_t chunk, std::string& out)
+// Through the toolkit's Read(), or with `fully` (`in` itself) its ReadFully().
+void ReadAll(wxInputStream& in, size_t chunk, std::string& out,
+             ReadAheadInputStream* fully = nullptr)
 {
     std::string buffer(chunk, '\0');
     for (;;) {
-        in.Read(buffer.data(), chunk);
+        if (fully) {
+            const size_t n = fully->ReadFully(buffer.data(), chunk);
+            EXPECT_EQ(n, in.LastRead());
+        } else {
+            in.Read(buffer.data(), chunk);
+        }
         if (in.LastRead() == 0)
             break;
         out.append(buffer.data(), in.LastRead());
@@ -127,27 +137,30 @@ TEST(ReadAheadInputStream, HandsOnEveryByteInOrderAndEndsAsItsSourceEnds)
     };
     for (const Case& c : cases) {
         for (End end : {End::Eof, End::ReadError, End::Throw}) {
-            SCOPED_TRACE(::testing::Message()
-                         << "size " << c.size << " block " << c.blockSize << " end " << int(end));
-            const std::string bytes = Pattern(c.size);
-            ReadAheadInputStream in(std::make_unique<ScriptedSource>(bytes, end), c.blockSize,
-                                    c.blocks);
-            std::string got;
-            bool thrown = false;
-            try {
-                ReadAll(in, c.chunk, got);
-            } catch (const std::runtime_error&) {
-                thrown = true;
-            }
-            EXPECT_EQ(thrown, end == End::Throw);
-            if (end == End::Throw) {
-                // The read that threw gives nothing back, as reading the
-                // source directly would; all that came, came in order.
-                EXPECT_TRUE(got == bytes.substr(0, got.size()));
-            } else {
-                EXPECT_TRUE(got == bytes) << "got " << got.size() << " of " << bytes.size();
-                EXPECT_EQ(in.GetLastError(), end == End::Eof ? wxSTREAM_EOF : wxSTREAM_READ_ERROR);
-                EXPECT_EQ(uint64_t(in.TellI()), uint64_t(got.size()));
+            for (bool fully : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "size " << c.size << " block " << c.blockSize
+                                                  << " end " << int(end) << " fully " << fully);
+                const std::string bytes = Pattern(c.size);
+                ReadAheadInputStream in(std::make_unique<ScriptedSource>(bytes, end), c.blockSize,
+                                        c.blocks);
+                std::string got;
+                bool thrown = false;
+                try {
+                    ReadAll(in, c.chunk, got, fully ? &in : nullptr);
+                } catch (const std::runtime_error&) {
+                    thrown = true;
+                }
+                EXPECT_EQ(thrown, end == End::Throw);
+                if (end == End::Throw) {
+                    // The read that threw gives nothing back, as reading the
+                    // source directly would; all that came, came in order.
+                    EXPECT_TRUE(got == bytes.substr(0, got.size()));
+                } else {
+                    EXPECT_TRUE(got == bytes) << "got " << got.size() << " of " << bytes.size();
+                    EXPECT_EQ(in.GetLastError(),
+                              end == End::Eof ? wxSTREAM_EOF : wxSTREAM_READ_ERROR);
+                    EXPECT_EQ(uint64_t(in.TellI()), uint64_t(got.size()));
+                }
             }
         }
     }
@@ -222,6 +235,72 @@ TEST(ReadAheadInputStream, ReadsOnlyAFewBlocksAheadAndStopsWhenDropped)
     }
     // The block being read, those waiting and the one handed on, at most.
     EXPECT_LE(taken->load(), size_t(5) * 4096);
+}
+
+namespace {
+
+// Gives its first `open` bytes at once; past them each read waits until the
+// test lets it go on.
+class GatedSource : public wxInputStream
+{
+public:
+    GatedSource(std::string bytes, size_t open) : m_bytes(std::move(bytes)), m_open(open) {}
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = m_bytes.size();
+        m_changed.notify_all();
+    }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_pos < m_open || m_open == m_bytes.size(); });
+        if (m_pos == m_bytes.size()) {
+            m_lasterror = wxSTREAM_EOF;
+            return 0;
+        }
+        const size_t n = std::min(size, m_open - m_pos);
+        std::memcpy(buffer, m_bytes.data() + m_pos, n);
+        m_pos += n;
+        return n;
+    }
+
+private:
+    std::string m_bytes;
+    size_t m_pos = 0;
+    size_t m_open;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+} // namespace
+
+TEST(ReadAheadInputStream, TellsWhetherItsThreadGotAhead)
+{
+    // A source slower than its reader: the thread never fills every block.
+    const size_t block = 4096;
+    auto gated = std::make_unique<GatedSource>(Pattern(20 * block), block);
+    GatedSource& source = *gated;
+    ReadAheadInputStream in(std::move(gated), block, 3);
+    std::string got(block, '\0');
+    in.Read(&got[0], block);
+    ASSERT_EQ(in.LastRead(), block);
+    EXPECT_FALSE(in.TakeWasAhead());
+
+    // Once the source keeps up, the thread fills its blocks and waits for room.
+    source.Release();
+    bool ahead = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ahead && std::chrono::steady_clock::now() < deadline) {
+        ahead = in.TakeWasAhead();
+        if (!ahead)
+            std::this_thread::yield();
+    }
+    EXPECT_TRUE(ahead);
+    // Asked again with nothing read since, it has not been ahead anew.
+    EXPECT_FALSE(in.TakeWasAhead());
 }
 
 namespace {
