@@ -398,16 +398,20 @@ template <typename Sink> void PlotLayer::TraceOnScreen(const PlotCtrl& graph, Si
     // sample, where clipping may cut a segment anywhere.
     size_t a = std::max(begin, std::min(end, startOf(1)));
     walk(begin, a);
-    // Column boundaries are found one column ahead, so that the samples an
-    // extent reads are on their way from memory while the column before is
-    // drawn.
-    size_t ahead = std::max(a, std::min(end, startOf(2)));
-    for (int c = 1; c + 1 < width && a < end; ++c) {
-        const size_t b = ahead;
-        if (c + 2 < width) {
-            ahead = std::max(b, std::min(end, startOf(c + 2)));
-            m_extents.Prefetch(ahead);
-        }
+    // Column boundaries are found first, so that what a column's extent
+    // reads can be fetched from memory a few columns ahead, while the
+    // columns before it are drawn.
+    m_bounds.clear();
+    m_bounds.push_back(a);
+    for (int c = 2; c < width; ++c)
+        m_bounds.push_back(std::max(m_bounds.back(), std::min(end, startOf(c))));
+    constexpr size_t kAhead = 4;
+    for (size_t j = 0; j < kAhead && j + 1 < m_bounds.size(); ++j)
+        m_extents.Prefetch(m_bounds[j], m_bounds[j + 1]);
+    for (size_t col = 0; col + 1 < m_bounds.size() && a < end; ++col) {
+        const size_t b = m_bounds[col + 1];
+        if (col + kAhead + 1 < m_bounds.size())
+            m_extents.Prefetch(m_bounds[col + kAhead], m_bounds[col + kAhead + 1]);
         if (a == b)
             continue;
         // A run of numbers inside one column: where it enters, its extremes
@@ -471,8 +475,8 @@ void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
 
     if (graph->LegendShown() && !m_name.empty()) {
         dc.SetFont(m_font);
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(m_name, &w, &h);
+        const wxSize name = TextExtent(dc, m_name);
+        const int w = name.x, h = name.y;
         const int e = (m_legendRow + 1) * h * 3;
         const int x = scrX - L - w - 8;
         const int y = e * 2 / 5 - (scrY - graph->BottomMargin()) + 4;

@@ -111,4 +111,5 @@ private:
     std::vector<wxPoint> m_polyline;                  ///< kept between drawings
     mutable std::vector<std::pair<int, int>> m_spans; ///< rows of a column's runs
     mutable std::vector<int> m_cover;                 ///< rows covered, as steps
+    mutable std::vector<size_t> m_bounds;             ///< first sample of each column
 };

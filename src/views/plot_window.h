@@ -12,6 +12,8 @@
 #include <wx/pen.h>
 #include <wx/scrolwin.h>
 
+#include "views/text_extent_cache.h"
+
 #include <memory>
 #include <vector>
 
@@ -41,9 +43,19 @@ public:
     void SetPen(const wxPen& pen) { m_pen = pen; }
 
 protected:
+    /// dc.GetTextExtent() of `text` in the context's font, remembered for
+    /// the next paint on the same context.
+    wxSize TextExtent(wxDC& dc, const wxString& text) const
+    {
+        return m_textExtents.Extent(dc, text);
+    }
+
     wxString m_name;
     wxFont m_font;
     wxPen m_pen;
+
+private:
+    mutable TextExtentCache m_textExtents;
 };
 
 /// What every axis shares: small font, grey pen, an alignment code and a

@@ -317,6 +317,39 @@ RangeExtent SeriesExtents::Extent(size_t begin, size_t end) const
     return r;
 }
 
+void SeriesExtents::Prefetch(size_t begin, size_t end) const
+{
+#if defined(__GNUC__)
+    end = std::min(end, m_size);
+    if (begin >= end || m_levels.empty())
+        return;
+    __builtin_prefetch(m_values + begin);
+    __builtin_prefetch(m_values + end - 1);
+    const size_t unit = size_t(1) << kFirstLevelShift;
+    const size_t b0 = (begin + unit - 1) / unit;
+    const size_t b1 = end / unit;
+    if (b1 <= b0)
+        return;
+    // The same walk as Extent(), touching each node it will read.
+    if (b0 > 0)
+        __builtin_prefetch(&m_levels[0][b0 - 1]);
+    if (b1 < m_levels[0].size())
+        __builtin_prefetch(&m_levels[0][b1]);
+    size_t k = b0;
+    while (k < b1) {
+        size_t level = 0;
+        while (level + 1 < m_levels.size() && k % (size_t(2) << level) == 0 &&
+               k + (size_t(2) << level) <= b1)
+            ++level;
+        __builtin_prefetch(&m_levels[level][k >> level]);
+        k += size_t(1) << level;
+    }
+#else
+    (void)begin;
+    (void)end;
+#endif
+}
+
 size_t SeriesExtents::FirstValid(size_t begin, size_t end) const
 {
     end = std::min(end, m_size);

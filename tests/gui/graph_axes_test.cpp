@@ -3,6 +3,7 @@
 
 #include "graph_test_support.h"
 #include "views/plot_scale.h"
+#include "views/text_extent_cache.h"
 #include "views/time_scale.h"
 
 #include "../export/export_fixture.h"
@@ -176,6 +177,56 @@ TEST_F(AxesTest, AxisWithoutVisibleSeriesTakesNoRoom)
     axis.ExtendRange(-8, 2);
     EXPECT_EQ(axis.Factor(), 8);
     EXPECT_EQ(axis.Width(m_dc, m_graph), 0);
+}
+
+TEST_F(AxesTest, RemeasuredTextsFollowTheContextTheyAreDrawnOn)
+{
+    // An axis remembers its label sizes from one paint to the next; each
+    // change below must give the width a new axis measures on that
+    // context, never the one remembered from before.
+    PlotScale axis("m3/h", -1000, 1000);
+    axis.ExtendCurrent(-1000, 1000);
+    axis.AddVisible(1);
+    m_graph.SetScaleY(300);
+    auto fresh = [&](wxDC& dc, const wxFont& font) {
+        PlotScale other("m3/h", -1000, 1000);
+        other.ExtendCurrent(-1000, 1000);
+        other.AddVisible(1);
+        other.SetFont(font);
+        return other.Width(dc, m_graph);
+    };
+    const wxFont small = axis.GetFont();
+    const int first = axis.Width(m_dc, m_graph);
+    EXPECT_EQ(axis.Width(m_dc, m_graph), first) << "remembered";
+    EXPECT_EQ(first, fresh(m_dc, small));
+
+    const wxFont large = small.Scaled(3);
+    axis.SetFont(large);
+    const int wide = axis.Width(m_dc, m_graph);
+    EXPECT_GT(wide, first + 20);
+    EXPECT_EQ(wide, fresh(m_dc, large)) << "another font";
+
+    axis.SetFont(small);
+    m_dc.SetUserScale(2, 2);
+    EXPECT_EQ(axis.Width(m_dc, m_graph), fresh(m_dc, small)) << "a scaled context";
+    m_dc.SetUserScale(1, 1);
+    {
+        // Another device of another resolution, as printing draws on.
+        const wxString path = wxFileName::CreateTempFileName("axis");
+        wxSVGFileDC svg(path, 1000, 1000, 300);
+        EXPECT_EQ(axis.Width(svg, m_graph), fresh(svg, small)) << "another device";
+        wxRemoveFile(path);
+    }
+    EXPECT_EQ(axis.Width(m_dc, m_graph), first) << "back on the first context";
+
+    // Time labels of a long pan are all different; the cache starts over
+    // instead of growing.
+    TextExtentCache cache;
+    m_dc.SetFont(small);
+    for (size_t i = 0; i < 3 * TextExtentCache::kMaxTexts; ++i)
+        cache.Extent(m_dc, wxString::Format("%zu", i));
+    EXPECT_LE(cache.Size(), TextExtentCache::kMaxTexts);
+    EXPECT_EQ(cache.Extent(m_dc, "12:34"), m_dc.GetTextExtent("12:34"));
 }
 
 TEST_F(AxesTest, TimeTicksFallOnRoundTimesAtEveryZoom)
