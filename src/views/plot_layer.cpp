@@ -481,7 +481,7 @@ void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
         const int x = scrX - L - w - 8;
         const int y = e * 2 / 5 - (scrY - graph->BottomMargin()) + 4;
         dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(m_name, x, y);
+        DrawLabelText(dc, m_name, x, y);
         dc.SetPen(pen);
         dc.DrawLine(x - 3 * h, y + h / 2, x - h / 2, y + h / 2);
     }

@@ -167,10 +167,10 @@ void PlotScale::Plot(wxDC& dc, PlotWindow& window)
         if (n % m_labelEvery == 0) {
             const wxString label = LabelText(t);
             const wxSize size = TextExtent(dc, label);
-            dc.DrawText(label, a - size.x - 4, o - size.y / 2);
+            DrawLabelText(dc, label, a - size.x - 4, o - size.y / 2);
         }
     });
 
     const wxSize name = TextExtent(dc, m_name);
-    dc.DrawText(m_name, a - name.x - 4, B - 2 - name.y);
+    DrawLabelText(dc, m_name, a - name.x - 4, B - 2 - name.y);
 }

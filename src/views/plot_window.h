@@ -58,6 +58,12 @@ private:
     mutable TextExtentCache m_textExtents;
 };
 
+/// dc.DrawText() without measuring the text again afterwards: a context
+/// that draws through a graphics context measures every text it draws for
+/// its bounding box, which the graph never reads, and a measurement costs
+/// as much as the drawing.
+void DrawLabelText(wxDC& dc, const wxString& text, int x, int y);
+
 /// What every axis shares: small font, grey pen, an alignment code and a
 /// ticks flag; axes never count for the bounding box.
 class ScaleBase : public PlotLayerBase

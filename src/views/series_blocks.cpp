@@ -330,11 +330,19 @@ void SeriesExtents::Prefetch(size_t begin, size_t end) const
     const size_t b1 = end / unit;
     if (b1 <= b0)
         return;
+    // The partial blocks at both ends: their node, and their samples, which
+    // are read whenever the block could widen the extent.
+    auto partial = [this](size_t block, size_t from, size_t to) {
+        if (from >= to)
+            return;
+        __builtin_prefetch(&m_levels[0][block]);
+        for (size_t i = from; i < to; i += 8)
+            __builtin_prefetch(m_values + i);
+        __builtin_prefetch(m_values + to - 1);
+    };
+    partial(b0 - 1, begin, b0 * unit);
+    partial(b1, b1 * unit, end);
     // The same walk as Extent(), touching each node it will read.
-    if (b0 > 0)
-        __builtin_prefetch(&m_levels[0][b0 - 1]);
-    if (b1 < m_levels[0].size())
-        __builtin_prefetch(&m_levels[0][b1]);
     size_t k = b0;
     while (k < b1) {
         size_t level = 0;

@@ -142,8 +142,8 @@ void TimeScale::Plot(wxDC& dc, PlotWindow& window)
         const int w = TextExtent(dc, label).x;
         const int left = tick.x - w / 2;
         if (left >= 0 && left + w < scrX - L)
-            dc.DrawText(label, left, q + 4);
+            DrawLabelText(dc, label, left, q + 4);
     }
     const wxSize name = TextExtent(dc, m_name);
-    dc.DrawText(m_name, scrX - L - 4 - name.x, q - 4 - name.y);
+    DrawLabelText(dc, m_name, scrX - L - 4 - name.x, q - 4 - name.y);
 }

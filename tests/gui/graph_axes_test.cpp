@@ -229,6 +229,50 @@ TEST_F(AxesTest, RemeasuredTextsFollowTheContextTheyAreDrawnOn)
     EXPECT_EQ(cache.Extent(m_dc, "12:34"), m_dc.GetTextExtent("12:34"));
 }
 
+TEST_F(AxesTest, LabelsLookAsTheContextDrawsThem)
+{
+    // Labels skip the context's own measuring after drawing; the pixels
+    // must be the ones its DrawText gives, at a moved origin, in the text
+    // colour, and for text it only draws itself (two lines, an opaque
+    // background).
+    auto draw = [](bool direct) {
+        wxBitmap bitmap(200, 120, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetDeviceOrigin(30, 90);
+            dc.SetFont(*wxSMALL_FONT);
+            dc.SetTextForeground(wxColour(128, 0, 0));
+            auto text = [&](const wxString& t, int x, int y) {
+                if (direct)
+                    DrawLabelText(dc, t, x, y);
+                else
+                    dc.DrawText(t, x, y);
+            };
+            text("-0.25", -20, -80);
+            text("08:15", 40, -40);
+            text("two\nlines", 100, -60);
+            dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+            dc.SetTextBackground(*wxBLUE);
+            text("opaque", 0, 0);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage direct = draw(true), drawn = draw(false);
+    ASSERT_EQ(direct.GetSize(), drawn.GetSize());
+    int differ = 0, ink = 0;
+    for (int y = 0; y < drawn.GetHeight(); ++y)
+        for (int x = 0; x < drawn.GetWidth(); ++x) {
+            differ += direct.GetRed(x, y) != drawn.GetRed(x, y) ||
+                      direct.GetGreen(x, y) != drawn.GetGreen(x, y) ||
+                      direct.GetBlue(x, y) != drawn.GetBlue(x, y);
+            ink += drawn.GetRed(x, y) != 255 || drawn.GetGreen(x, y) != 255;
+        }
+    EXPECT_GT(ink, 100);
+    EXPECT_EQ(differ, 0);
+}
+
 TEST_F(AxesTest, TimeTicksFallOnRoundTimesAtEveryZoom)
 {
     // A view from 08:00:03 on 5 March 2024. Each zoom shows a little more
