@@ -405,36 +405,62 @@ template <typename Sink> void PlotLayer::TraceOnScreen(const PlotCtrl& graph, Si
     m_bounds.push_back(a);
     for (int c = 2; c < width; ++c)
         m_bounds.push_back(std::max(m_bounds.back(), std::min(end, startOf(c))));
+    // A column of numbers only is kept by its samples' range: a pan by
+    // whole columns meets most of them again and reads nothing from the
+    // series for them. Both lists run in sample order.
+    m_columnHits.assign(m_bounds.size(), -1);
+    for (size_t col = 0, k = 0; col + 1 < m_bounds.size() && k < m_lastColumns.size(); ++col) {
+        while (k < m_lastColumns.size() && m_lastColumns[k].begin < m_bounds[col])
+            ++k;
+        if (k < m_lastColumns.size() && m_lastColumns[k].begin == m_bounds[col] &&
+            m_lastColumns[k].end == m_bounds[col + 1])
+            m_columnHits[col] = int(k);
+    }
+    m_columns.clear();
     constexpr size_t kAhead = 4;
-    for (size_t j = 0; j < kAhead && j + 1 < m_bounds.size(); ++j)
-        m_extents.Prefetch(m_bounds[j], m_bounds[j + 1]);
+    auto prefetch = [&](size_t col) {
+        if (col + 1 < m_bounds.size() && m_columnHits[col] < 0)
+            m_extents.Prefetch(m_bounds[col], m_bounds[col + 1]);
+    };
+    for (size_t j = 0; j < kAhead; ++j)
+        prefetch(j);
     for (size_t col = 0; col + 1 < m_bounds.size() && a < end; ++col) {
         const size_t b = m_bounds[col + 1];
-        if (col + kAhead + 1 < m_bounds.size())
-            m_extents.Prefetch(m_bounds[col + kAhead], m_bounds[col + kAhead + 1]);
+        prefetch(col + kAhead);
         if (a == b)
             continue;
         // A run of numbers inside one column: where it enters, its extremes
         // (the column's x serves them: any x of the column truncates to it)
         // and where it leaves.
-        auto run = [&](size_t first, size_t last, double lo, double hi, bool newPiece) {
+        auto run = [&](size_t first, size_t last, double lo, double hi, bool newPiece,
+                       double firstValue, double lastValue) {
             const double x = xOf(first);
-            feed(x, yOf(values[first]), newPiece);
+            feed(x, yOf(firstValue), newPiece);
             if (last == first)
                 return;
             feed(x, yOf(hi), false);
             feed(x, yOf(lo), false);
-            feed(xOf(last), yOf(values[last]), false);
+            feed(xOf(last), yOf(lastValue), false);
         };
+        if (m_columnHits[col] >= 0) {
+            const ColumnSummary& known = m_lastColumns[size_t(m_columnHits[col])];
+            m_columns.push_back(known);
+            run(a, b - 1, known.lo, known.hi, nanPending, known.first, known.last);
+            nanPending = false;
+            a = b;
+            continue;
+        }
         const RangeExtent extent = m_extents.Extent(a, b);
         if (!extent.nan) {
-            run(a, b - 1, extent.lo, extent.hi, nanPending);
+            m_columns.push_back({a, b, extent.lo, extent.hi, values[a], values[b - 1]});
+            run(a, b - 1, extent.lo, extent.hi, nanPending, values[a], values[b - 1]);
             nanPending = false;
         } else if (!Bridge(a, b, extent, clip, nanPending, xOf, yOf, feed)) {
             size_t next = a;
             bool pending = nanPending;
             m_extents.ForEachRun(a, b, [&](size_t first, size_t last, double lo, double hi) {
-                run(first, last, lo, hi, first == next ? pending : true);
+                run(first, last, lo, hi, first == next ? pending : true, values[first],
+                    values[last]);
                 pending = false;
                 next = last + 1;
             });
@@ -442,6 +468,7 @@ template <typename Sink> void PlotLayer::TraceOnScreen(const PlotCtrl& graph, Si
         }
         a = b;
     }
+    m_lastColumns.swap(m_columns);
     walk(a, end);
 }
 

@@ -112,4 +112,13 @@ private:
     mutable std::vector<std::pair<int, int>> m_spans; ///< rows of a column's runs
     mutable std::vector<int> m_cover;                 ///< rows covered, as steps
     mutable std::vector<size_t> m_bounds;             ///< first sample of each column
+    /// What a column of numbers only (no NaN) draws, found from its samples
+    /// [begin, end): their extent and the first and last value.
+    struct ColumnSummary
+    {
+        size_t begin, end;
+        double lo, hi, first, last;
+    };
+    mutable std::vector<ColumnSummary> m_columns, m_lastColumns; ///< this and the last drawing
+    mutable std::vector<int> m_columnHits; ///< per column, its summary in m_lastColumns or -1
 };

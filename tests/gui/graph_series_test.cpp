@@ -244,6 +244,56 @@ TEST(GraphSeries, ColumnDecimationDrawsWhatEverySampleDraws)
     }
 }
 
+TEST(GraphSeries, ColumnsKeptFromTheLastDrawingDrawWhatEverySampleDraws)
+{
+    // A drawing keeps what each column of numbers drew; the next finds the
+    // columns whose samples are the same again: all of them when the view
+    // stays, most after a pan by whole pixels, a few after a zoom. Those
+    // must draw as if every sample were walked.
+    std::mt19937 random(9);
+    std::vector<double> values(80000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = std::sin(double(i) / 700) * 30 + double(random() % 1000) / 50;
+    values[40000] = 90; // a spike that a stale column would lose or move
+    GraphWindow window(wxSize(600, 400));
+    const auto layers = window.Show(MakeSet({values}, 1.0, kStart));
+    PlotCtrl* g = window.Graph();
+    const double fitScaleX = g->GetScaleX();
+    // Each step from the view before; the pans move the columns' samples
+    // by whole columns, the zoom and the sub-pixel pan do not.
+    const struct
+    {
+        const char* why;
+        double zoomSteps, panPixels;
+    } steps[] = {{"the same view again", 0, 0},    {"zoomed in", 3, 0},
+                 {"panned 7 pixels", 0, 7},        {"panned back 7 pixels", 0, -7},
+                 {"panned 200 pixels", 0, 200},    {"zoomed out a notch", -0.2, 0},
+                 {"panned a third pixel", 0, 0.3}, {"panned 7 pixels more", 0, 7}};
+    auto same = [&](const char* why) {
+        SCOPED_TRACE(why);
+        layers[0]->SetColumnDecimation(true);
+        const wxImage columns = window.Render();
+        layers[0]->SetColumnDecimation(false);
+        const wxImage every = window.Render();
+        layers[0]->SetColumnDecimation(true);
+        int differ = 0, inked = 0;
+        for (int y = 0; y < every.GetHeight(); ++y)
+            for (int x = 0; x < every.GetWidth(); ++x) {
+                inked += !IsWhite(every, x, y);
+                differ += IsWhite(every, x, y) != IsWhite(columns, x, y);
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(inked, 0);
+    };
+    g->SetScaleX(fitScaleX * 2);
+    window.Render(); // the drawing the first step finds its columns in
+    for (const auto& step : steps) {
+        g->SetScaleX(g->GetScaleX() * std::pow(2.0, step.zoomSteps / 2));
+        g->SetPosX(g->GetPosX() + step.panPixels / g->GetScaleX());
+        same(step.why);
+    }
+}
+
 TEST(GraphSeries, OneSampleSpikeIsDrawnAtEveryStep)
 {
     std::vector<double> values(100000, 0.0);
