@@ -3,6 +3,7 @@
 #include "logfile/date_text.h"
 #include "views/plot_ctrl.h"
 #include "views/plot_scale.h"
+#include "views/polyline_stroke.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
@@ -57,7 +58,7 @@ public:
             return;
         CloseColumn();
         if (m_line.size() >= 2)
-            m_dc.DrawLines(int(m_line.size()), m_line.data());
+            StrokePolyline(m_dc, m_line.data(), m_line.size());
         else if (m_line.size() == 1)
             m_dc.DrawPoint(m_line[0]);
         m_line.clear();
@@ -282,15 +283,40 @@ bool PlotLayer::Bridge(size_t a, size_t b, const RangeExtent& extent, const Clip
     const int lowRow = int(std::floor(clip.ymin)) - 1, highRow = int(std::ceil(clip.ymax)) + 1;
     auto row = [&](double v) { return std::min(std::max(Trunc(yOf(v)), lowRow), highRow); };
     const int top = row(extent.hi), bottom = row(extent.lo);
-    m_cover.assign(size_t(bottom - top) + 2, 0);
+    // Mostly each block's values overlap those of the blocks before it, and
+    // together they are one range of values, whose rows are those of its
+    // ends (a row falls as the value rises). Only a block apart from that
+    // range so far needs its rows, to see whether they touch; if not, the
+    // rows are counted one by one.
+    bool chained = true, any = false;
+    double unionLo = 0, unionHi = 0;
     m_extents.ForEachWholeBlock(a, b, [&](double lo, double hi) {
-        ++m_cover[size_t(row(hi) - top)];
-        --m_cover[size_t(row(lo) - top) + 1];
+        if (!chained)
+            return;
+        if (any && !(lo <= unionHi && hi >= unionLo)) {
+            const bool touch =
+                lo > unionHi ? row(lo) + 1 >= row(unionHi) : row(hi) <= row(unionLo) + 1;
+            if (!touch) {
+                chained = false;
+                return;
+            }
+        }
+        unionLo = any ? std::min(unionLo, lo) : lo;
+        unionHi = any ? std::max(unionHi, hi) : hi;
+        any = true;
     });
-    int depth = 0;
-    bool covered = true;
-    for (int r = 0; r <= bottom - top && covered; ++r)
-        covered = (depth += m_cover[size_t(r)]) > 0;
+    bool covered = chained && any && row(unionHi) <= top && row(unionLo) >= bottom;
+    if (!chained) {
+        m_cover.assign(size_t(bottom - top) + 2, 0);
+        m_extents.ForEachWholeBlock(a, b, [&](double lo, double hi) {
+            ++m_cover[size_t(row(hi) - top)];
+            --m_cover[size_t(row(lo) - top) + 1];
+        });
+        int depth = 0;
+        covered = true;
+        for (int r = 0; r <= bottom - top && covered; ++r)
+            covered = (depth += m_cover[size_t(r)]) > 0;
+    }
     if (covered) {
         feedBridge(m_extents.FirstValid(a, b), m_extents.LastValid(a, b), extent.lo, extent.hi);
         return true;

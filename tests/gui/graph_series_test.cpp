@@ -4,10 +4,15 @@
 #include "views/line_clip.h"
 #include "views/plot_layer.h"
 #include "views/plot_scale.h"
+#include "views/polyline_stroke.h"
 #include "views/series_blocks.h"
+
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -291,6 +296,73 @@ TEST(GraphSeries, ColumnsKeptFromTheLastDrawingDrawWhatEverySampleDraws)
         g->SetScaleX(g->GetScaleX() * std::pow(2.0, step.zoomSteps / 2));
         g->SetPosX(g->GetPosX() + step.panPixels / g->GetScaleX());
         same(step.why);
+    }
+}
+
+TEST(GraphSeries, PolylinesStrokeAsTheContextDrawsThem)
+{
+    // The series' polylines skip the toolkit's own path; every pixel must
+    // be the one DrawLines gives: lines of the graph's shape (a vertical run
+    // per column, then on to the next one), at a moved origin, with the
+    // screen pens' colours, ends and joins, and pens or contexts that are
+    // left to the toolkit (dashes, a scaled context).
+    std::mt19937 random(3);
+    std::vector<wxPoint> line;
+    int y = 150;
+    for (int x = 2; x < 290; ++x)
+        for (int k = 0; k < 4; ++k) {
+            y = std::min(290, std::max(5, y + int(random() % 41) - 20));
+            line.emplace_back(x, y);
+        }
+    line.emplace_back(line.back().x + 9, line.back().y); // a horizontal end
+    const struct
+    {
+        const char* why;
+        wxPen pen;
+        double scale;
+    } cases[] = {
+        {"butt ends, bevel joins", wxPen(wxColour(128, 0, 0), 1), 1},
+        {"round ends and joins", wxPen(wxColour(0, 0, 255), 1), 1},
+        {"mitre joins", wxPen(wxColour(0, 128, 128), 1), 1},
+        {"dots", wxPen(*wxBLACK, 1, wxPENSTYLE_DOT), 1},
+        {"two pixels wide", wxPen(*wxBLACK, 2), 1},
+        {"a scaled context", wxPen(wxColour(128, 0, 0), 1), 1.5},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].why);
+        wxPen pen = cases[c].pen;
+        if (c != 1) {
+            pen.SetCap(wxCAP_BUTT);
+            pen.SetJoin(c == 2 ? wxJOIN_MITER : wxJOIN_BEVEL);
+        }
+        auto draw = [&](bool direct) {
+            wxBitmap bitmap(320, 320, 24);
+            {
+                wxMemoryDC dc(bitmap);
+                dc.SetBackground(*wxWHITE_BRUSH);
+                dc.Clear();
+                dc.SetUserScale(cases[c].scale, cases[c].scale);
+                dc.SetDeviceOrigin(7, 11);
+                dc.GetGraphicsContext()->SetAntialiasMode(wxANTIALIAS_NONE);
+                dc.SetPen(pen);
+                if (direct)
+                    StrokePolyline(dc, line.data(), line.size());
+                else
+                    dc.DrawLines(int(line.size()), line.data());
+            }
+            return bitmap.ConvertToImage();
+        };
+        const wxImage direct = draw(true), drawn = draw(false);
+        int differ = 0, ink = 0;
+        for (int py = 0; py < drawn.GetHeight(); ++py)
+            for (int px = 0; px < drawn.GetWidth(); ++px) {
+                differ += direct.GetRed(px, py) != drawn.GetRed(px, py) ||
+                          direct.GetGreen(px, py) != drawn.GetGreen(px, py) ||
+                          direct.GetBlue(px, py) != drawn.GetBlue(px, py);
+                ink += !IsWhite(drawn, px, py);
+            }
+        EXPECT_GT(ink, 1000);
+        EXPECT_EQ(differ, 0);
     }
 }
 
