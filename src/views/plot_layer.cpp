@@ -271,15 +271,19 @@ bool PlotLayer::Bridge(size_t a, size_t b, const RangeExtent& extent, const Clip
             feed(xOf(last), yOf(values[last]), false);
         }
         nanPending = last + 1 != b;
+        m_columns.push_back({a, b, first, last, lo, hi, values[first], values[last], false});
+    };
+    auto nanOnly = [&] {
+        nanPending = true;
+        m_columns.push_back({a, b, a, a, 0, 0, 0, 0, true});
+        return true;
     };
     // First without looking at the samples: if the blocks without a NaN
     // already cover every row from the column's top to its bottom, so do
     // the runs that hold them. Rows beyond the clip box count as one row
     // above and one below it, where nothing is drawn.
-    if (!extent.valid) {
-        nanPending = true;
-        return true;
-    }
+    if (!extent.valid)
+        return nanOnly();
     const int lowRow = int(std::floor(clip.ymin)) - 1, highRow = int(std::ceil(clip.ymax)) + 1;
     auto row = [&](double v) { return std::min(std::max(Trunc(yOf(v)), lowRow), highRow); };
     const int top = row(extent.hi), bottom = row(extent.lo);
@@ -337,10 +341,8 @@ bool PlotLayer::Bridge(size_t a, size_t b, const RangeExtent& extent, const Clip
         last = runLast;
         m_spans.emplace_back(Trunc(yOf(runHi)), Trunc(yOf(runLo)));
     });
-    if (first == b) { // NaN only
-        nanPending = true;
-        return true;
-    }
+    if (first == b)
+        return nanOnly();
     std::sort(m_spans.begin(), m_spans.end());
     int reach = m_spans.front().second;
     for (const auto& span : m_spans) {
@@ -431,9 +433,10 @@ template <typename Sink> void PlotLayer::TraceOnScreen(const PlotCtrl& graph, Si
     m_bounds.push_back(a);
     for (int c = 2; c < width; ++c)
         m_bounds.push_back(std::max(m_bounds.back(), std::min(end, startOf(c))));
-    // A column of numbers only is kept by its samples' range: a pan by
-    // whole columns meets most of them again and reads nothing from the
-    // series for them. Both lists run in sample order.
+    // A column drawn as one run (or not at all, for NaN only) is kept by
+    // its samples' range: a pan by whole columns meets most of them again
+    // and reads nothing from the series for them. Both lists run in sample
+    // order.
     m_columnHits.assign(m_bounds.size(), -1);
     for (size_t col = 0, k = 0; col + 1 < m_bounds.size() && k < m_lastColumns.size(); ++col) {
         while (k < m_lastColumns.size() && m_lastColumns[k].begin < m_bounds[col])
@@ -471,14 +474,20 @@ template <typename Sink> void PlotLayer::TraceOnScreen(const PlotCtrl& graph, Si
         if (m_columnHits[col] >= 0) {
             const ColumnSummary& known = m_lastColumns[size_t(m_columnHits[col])];
             m_columns.push_back(known);
-            run(a, b - 1, known.lo, known.hi, nanPending, known.first, known.last);
-            nanPending = false;
+            if (known.nanOnly) {
+                nanPending = true;
+            } else {
+                run(known.firstIndex, known.lastIndex, known.lo, known.hi,
+                    known.firstIndex == a ? nanPending : true, known.first, known.last);
+                nanPending = known.lastIndex + 1 != b;
+            }
             a = b;
             continue;
         }
         const RangeExtent extent = m_extents.Extent(a, b);
         if (!extent.nan) {
-            m_columns.push_back({a, b, extent.lo, extent.hi, values[a], values[b - 1]});
+            m_columns.push_back(
+                {a, b, a, b - 1, extent.lo, extent.hi, values[a], values[b - 1], false});
             run(a, b - 1, extent.lo, extent.hi, nanPending, values[a], values[b - 1]);
             nanPending = false;
         } else if (!Bridge(a, b, extent, clip, nanPending, xOf, yOf, feed)) {

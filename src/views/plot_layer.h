@@ -112,12 +112,13 @@ private:
     mutable std::vector<std::pair<int, int>> m_spans; ///< rows of a column's runs
     mutable std::vector<int> m_cover;                 ///< rows covered, as steps
     mutable std::vector<size_t> m_bounds;             ///< first sample of each column
-    /// What a column of numbers only (no NaN) draws, found from its samples
-    /// [begin, end): their extent and the first and last value.
+    /// What a column of samples [begin, end) drawn as one run draws: the
+    /// run's first and last sample and their values, and its extent.
     struct ColumnSummary
     {
-        size_t begin, end;
+        size_t begin, end, firstIndex, lastIndex;
         double lo, hi, first, last;
+        bool nanOnly; ///< nothing drawn: the samples are all NaN
     };
     mutable std::vector<ColumnSummary> m_columns, m_lastColumns; ///< this and the last drawing
     mutable std::vector<int> m_columnHits; ///< per column, its summary in m_lastColumns or -1

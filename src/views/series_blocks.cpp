@@ -352,6 +352,14 @@ void SeriesExtents::Prefetch(size_t begin, size_t end) const
         __builtin_prefetch(&m_levels[level][k >> level]);
         k += size_t(1) << level;
     }
+    // A range with a NaN is drawn run by run, from the samples of its
+    // blocks that hold a NaN. Their nodes come in order, and are mostly in
+    // the cache already.
+    if (m_levels.back()[0].flags & kHasNaN)
+        for (size_t block = b0; block < b1; ++block)
+            if ((m_levels[0][block].flags & (kHasNaN | kAllNaN)) == kHasNaN)
+                for (size_t i = block * unit; i < (block + 1) * unit; i += 8)
+                    __builtin_prefetch(m_values + i);
 #else
     (void)begin;
     (void)end;

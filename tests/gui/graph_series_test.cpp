@@ -38,6 +38,39 @@ bool IsWhite(const wxImage& image, int x, int y)
     return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
 }
 
+/// Compares a drawing from the columns' extents with the one of every
+/// sample. Without NaN the pixels are the same. Where runs of numbers
+/// between NaN in one column are drawn as one line, they cover the same
+/// rows, but the rasteriser leaves out the end pixel of a line that a NaN
+/// cuts short, which the one line then covers: a pixel may differ only next
+/// to a pixel both drawings ink.
+void ExpectSameDrawing(const wxImage& every, const wxImage& columns, bool gaps)
+{
+    ASSERT_EQ(every.GetSize(), columns.GetSize());
+    auto ink = [](const wxImage& image, int x, int y) {
+        return y >= 0 && y < image.GetHeight() && !IsWhite(image, x, y);
+    };
+    int differ = 0, stray = 0, inked = 0;
+    wxPoint firstStray;
+    for (int y = 0; y < every.GetHeight(); ++y)
+        for (int x = 0; x < every.GetWidth(); ++x) {
+            inked += ink(every, x, y);
+            if (ink(every, x, y) == ink(columns, x, y))
+                continue;
+            ++differ;
+            bool edge = false;
+            for (const wxPoint& d : {wxPoint(0, -1), wxPoint(0, 1), wxPoint(-1, 0), wxPoint(1, 0)})
+                edge = edge || (x + d.x >= 0 && x + d.x < every.GetWidth() &&
+                                ink(every, x + d.x, y + d.y) && ink(columns, x + d.x, y + d.y));
+            if (!gaps || !edge)
+                if (stray++ == 0)
+                    firstStray = wxPoint(x, y);
+        }
+    EXPECT_EQ(stray, 0) << "first at " << firstStray.x << "," << firstStray.y << " of " << differ
+                        << " differing";
+    EXPECT_GT(inked, 0);
+}
+
 TEST(GraphSeries, MillionSamplesFittedIntoThousandPixelsStepBy256)
 {
     const ChanSetPtr set = MakeSet({std::vector<double>(1000000, 1.0)}, 1.0, kStart);
@@ -214,56 +247,44 @@ TEST(GraphSeries, ColumnDecimationDrawsWhatEverySampleDraws)
             layers[0]->SetColumnDecimation(true);
             const wxImage columns = window.Render();
             ASSERT_EQ(every.GetSize(), columns.GetSize());
-            // Without NaN the pixels are the same. Where runs of numbers
-            // between NaN in one column are drawn as one line, they cover
-            // the same rows, but the rasteriser leaves out the end pixel of
-            // a line that a NaN cuts short, which the one line then covers:
-            // a pixel may differ only next to a pixel both drawings ink.
             const bool gaps = std::any_of(input.values.begin(), input.values.end(),
                                           [](double v) { return std::isnan(v); });
-            auto ink = [](const wxImage& image, int x, int y) {
-                return y >= 0 && y < image.GetHeight() && !IsWhite(image, x, y);
-            };
-            int differ = 0, stray = 0, inked = 0;
-            wxPoint firstStray;
-            for (int y = 0; y < every.GetHeight(); ++y)
-                for (int x = 0; x < every.GetWidth(); ++x) {
-                    inked += ink(every, x, y);
-                    if (ink(every, x, y) == ink(columns, x, y))
-                        continue;
-                    ++differ;
-                    bool edge = false;
-                    for (const wxPoint& d :
-                         {wxPoint(0, -1), wxPoint(0, 1), wxPoint(-1, 0), wxPoint(1, 0)})
-                        edge = edge ||
-                               (x + d.x >= 0 && x + d.x < every.GetWidth() &&
-                                ink(every, x + d.x, y + d.y) && ink(columns, x + d.x, y + d.y));
-                    if (!gaps || !edge)
-                        if (stray++ == 0)
-                            firstStray = wxPoint(x, y);
-                }
-            EXPECT_EQ(stray, 0) << "first at " << firstStray.x << "," << firstStray.y << " of "
-                                << differ << " differing";
-            EXPECT_GT(inked, 0);
+            ExpectSameDrawing(every, columns, gaps);
         }
     }
 }
 
+/// `layer` alone drawn on `graph`'s view as the window draws its layers.
+wxImage Drawn(PlotCtrl& graph, const PlotLayerPtr& layer)
+{
+    const wxSize size = graph.GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetDeviceOrigin(graph.GetOriginX(), graph.GetOriginY());
+        layer->Plot(dc, graph);
+    }
+    return bitmap.ConvertToImage();
+}
+
 TEST(GraphSeries, ColumnsKeptFromTheLastDrawingDrawWhatEverySampleDraws)
 {
-    // A drawing keeps what each column of numbers drew; the next finds the
-    // columns whose samples are the same again: all of them when the view
-    // stays, most after a pan by whole pixels, a few after a zoom. Those
-    // must draw as if every sample were walked.
+    // A drawing keeps what each column drawn as one run (or as nothing)
+    // drew; the next finds the columns whose samples are the same again:
+    // all of them when the view stays, most after a pan by whole pixels, a
+    // few after a zoom. Those must draw as if every sample were walked: the
+    // line, its gaps and where it starts again after a NaN.
     std::mt19937 random(9);
-    std::vector<double> values(80000);
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = std::sin(double(i) / 700) * 30 + double(random() % 1000) / 50;
-    values[40000] = 90; // a spike that a stale column would lose or move
-    GraphWindow window(wxSize(600, 400));
-    const auto layers = window.Show(MakeSet({values}, 1.0, kStart));
-    PlotCtrl* g = window.Graph();
-    const double fitScaleX = g->GetScaleX();
+    std::vector<double> noisy(80000), marks(80000);
+    for (size_t i = 0; i < noisy.size(); ++i) {
+        noisy[i] = std::sin(double(i) / 700) * 30 + double(random() % 1000) / 50;
+        marks[i] = random() % 150 == 0 ? NAN : noisy[i];
+    }
+    noisy[40000] = marks[40000] = 90; // a spike that a stale column would lose or move
+    for (size_t i = 50000; i < 52000; ++i)
+        marks[i] = NAN; // columns of NaN only
     // Each step from the view before; the pans move the columns' samples
     // by whole columns, the zoom and the sub-pixel pan do not.
     const struct
@@ -274,28 +295,31 @@ TEST(GraphSeries, ColumnsKeptFromTheLastDrawingDrawWhatEverySampleDraws)
                  {"panned 7 pixels", 0, 7},        {"panned back 7 pixels", 0, -7},
                  {"panned 200 pixels", 0, 200},    {"zoomed out a notch", -0.2, 0},
                  {"panned a third pixel", 0, 0.3}, {"panned 7 pixels more", 0, 7}};
-    auto same = [&](const char* why) {
-        SCOPED_TRACE(why);
-        layers[0]->SetColumnDecimation(true);
-        const wxImage columns = window.Render();
-        layers[0]->SetColumnDecimation(false);
-        const wxImage every = window.Render();
-        layers[0]->SetColumnDecimation(true);
-        int differ = 0, inked = 0;
-        for (int y = 0; y < every.GetHeight(); ++y)
-            for (int x = 0; x < every.GetWidth(); ++x) {
-                inked += !IsWhite(every, x, y);
-                differ += IsWhite(every, x, y) != IsWhite(columns, x, y);
-            }
-        EXPECT_EQ(differ, 0);
-        EXPECT_GT(inked, 0);
-    };
-    g->SetScaleX(fitScaleX * 2);
-    window.Render(); // the drawing the first step finds its columns in
-    for (const auto& step : steps) {
-        g->SetScaleX(g->GetScaleX() * std::pow(2.0, step.zoomSteps / 2));
-        g->SetPosX(g->GetPosX() + step.panPixels / g->GetScaleX());
-        same(step.why);
+    GraphWindow window(wxSize(600, 400));
+    for (const auto* values : {&noisy, &marks}) {
+        SCOPED_TRACE(values == &marks ? "status marks" : "numbers only");
+        const ChanSetPtr set = MakeSet({*values}, 1.0, kStart);
+        const auto layers = window.Show(set);
+        PlotCtrl* g = window.Graph();
+        g->SetScaleX(g->GetScaleX() * 2);
+        window.Render(); // the drawing the first step finds its columns in
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.why);
+            g->SetScaleX(g->GetScaleX() * std::pow(2.0, step.zoomSteps / 2));
+            g->SetPosX(g->GetPosX() + step.panPixels / g->GetScaleX());
+            // The same drawing by a layer that has drawn nothing before.
+            const wxImage kept = Drawn(*g, layers[0]), fresh = Drawn(*g, LayerOf(set));
+            int differ = 0;
+            for (int y = 0; y < fresh.GetHeight(); ++y)
+                for (int x = 0; x < fresh.GetWidth(); ++x)
+                    differ += IsWhite(fresh, x, y) != IsWhite(kept, x, y);
+            EXPECT_EQ(differ, 0);
+            const wxImage columns = window.Render();
+            layers[0]->SetColumnDecimation(false);
+            const wxImage every = window.Render();
+            layers[0]->SetColumnDecimation(true);
+            ExpectSameDrawing(every, columns, values == &marks);
+        }
     }
 }
 
