@@ -19,13 +19,26 @@ namespace {
 /// Collects clipped segments into polylines. Points that land on the same
 /// pixel are dropped, and the points of one pixel column are reduced to the
 /// one where the line enters the column, its topmost and bottommost points
-/// and the one where it leaves: they cover the same pixels.
+/// and the one where it leaves: they cover the same pixels. The pieces,
+/// which NaN separate, are drawn at the end, all with one set-up of the
+/// context: where status marks break the line every few columns, the
+/// set-up of each piece cost more than its points.
 class PolylineSink
 {
 public:
-    /// `line` is the caller's buffer, kept from one drawing to the next.
-    PolylineSink(wxDC& dc, std::vector<wxPoint>& line) : m_dc(dc), m_line(line) { m_line.clear(); }
-    ~PolylineSink() { Flush(); }
+    /// `line` and `starts` are the caller's buffers, kept from one drawing
+    /// to the next.
+    PolylineSink(wxDC& dc, std::vector<wxPoint>& line, std::vector<size_t>& starts)
+        : m_dc(dc), m_line(line), m_starts(starts)
+    {
+        m_line.clear();
+        m_starts.clear();
+    }
+    ~PolylineSink()
+    {
+        Flush();
+        StrokePolylines(m_dc, m_line, m_starts);
+    }
     PolylineSink(const PolylineSink&) = delete;
     PolylineSink& operator=(const PolylineSink&) = delete;
 
@@ -49,7 +62,9 @@ public:
     void Pixel(const wxPoint& p)
     {
         Flush();
-        m_dc.DrawPoint(p);
+        m_starts.push_back(m_line.size());
+        m_line.push_back(p);
+        m_pieceStart = m_line.size();
     }
 
     void Flush()
@@ -57,11 +72,9 @@ public:
         if (!m_open)
             return;
         CloseColumn();
-        if (m_line.size() >= 2)
-            StrokePolyline(m_dc, m_line.data(), m_line.size());
-        else if (m_line.size() == 1)
-            m_dc.DrawPoint(m_line[0]);
-        m_line.clear();
+        if (m_line.size() > m_pieceStart)
+            m_starts.push_back(m_pieceStart);
+        m_pieceStart = m_line.size();
         m_open = false;
     }
 
@@ -74,7 +87,7 @@ private:
 
     void Push(const wxPoint& p)
     {
-        if (m_line.empty() || m_line.back() != p)
+        if (m_line.size() == m_pieceStart || m_line.back() != p)
             m_line.push_back(p);
     }
 
@@ -95,6 +108,8 @@ private:
 
     wxDC& m_dc;
     std::vector<wxPoint>& m_line;
+    std::vector<size_t>& m_starts;
+    size_t m_pieceStart = 0;
     bool m_open = false;
     wxPoint m_entry, m_last;
     int m_top = 0, m_bottom = 0;
@@ -525,7 +540,7 @@ void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
     const int L = graph->LeftMargin();
     const int scrX = graph->GetScrX(), scrY = graph->GetScrY();
     {
-        PolylineSink sink(dc, m_polyline);
+        PolylineSink sink(dc, m_polyline, m_pieceStarts);
         TraceOnScreen(*graph, sink);
     }
     // The read-out's hit test walks the block summaries; built with the

@@ -109,6 +109,7 @@ private:
     SeriesExtents m_extents;
     bool m_columnDecimation = true;
     std::vector<wxPoint> m_polyline;                  ///< kept between drawings
+    std::vector<size_t> m_pieceStarts;                ///< where its pieces start
     mutable std::vector<std::pair<int, int>> m_spans; ///< rows of a column's runs
     mutable std::vector<int> m_cover;                 ///< rows covered, as steps
     mutable std::vector<size_t> m_bounds;             ///< first sample of each column

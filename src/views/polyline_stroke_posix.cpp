@@ -33,7 +33,8 @@ cairo_line_join_t JoinOf(wxPenJoin join)
 
 } // namespace
 
-void StrokePolyline(wxDC& dc, const wxPoint* points, size_t count)
+void StrokePolylines(wxDC& dc, const std::vector<wxPoint>& points,
+                     const std::vector<size_t>& starts)
 {
     wxGraphicsContext* context = dc.GetGraphicsContext();
     const wxPen& pen = dc.GetPen();
@@ -43,28 +44,25 @@ void StrokePolyline(wxDC& dc, const wxPoint* points, size_t count)
     // The graph's own screen pens: solid, one pixel wide, at scale 1. Dashes,
     // wider or scaled pens and other ways of combining are left to the
     // toolkit.
-    if (count < 2 || !context || context->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer() ||
-        !pen.IsOk() || pen.GetStyle() != wxPENSTYLE_SOLID || pen.GetWidth() != 1 || sx != 1 ||
-        sy != 1 || lx != 1 || ly != 1 || dc.GetLogicalFunction() != wxCOPY) {
-        dc.DrawLines(int(count), points);
+    auto* cr = context && context->GetRenderer() == wxGraphicsRenderer::GetCairoRenderer()
+                   ? static_cast<cairo_t*>(context->GetNativeContext())
+                   : nullptr;
+    if (!cr || !pen.IsOk() || pen.GetStyle() != wxPENSTYLE_SOLID || pen.GetWidth() != 1 ||
+        sx != 1 || sy != 1 || lx != 1 || ly != 1 || dc.GetLogicalFunction() != wxCOPY) {
+        DrawPiecesOneByOne(dc, points, starts);
         return;
     }
-    auto* cr = static_cast<cairo_t*>(context->GetNativeContext());
-    if (!cr) {
-        dc.DrawLines(int(count), points);
+    if (starts.empty())
         return;
-    }
     // What the toolkit's stroke sets up: a line of odd width moved half a
     // pixel, so that it covers whole pixels; the pen's colour, width, ends
     // and joins; no dashes. The context's transformation maps the logical
-    // coordinates, as for DrawLines().
+    // coordinates, as for DrawLines(). Each piece is a stroke of its own:
+    // pieces that come close ink pixels between them when stroked as one
+    // path.
     cairo_save(cr);
     if (context->OffsetEnabled())
         cairo_translate(cr, 0.5, 0.5);
-    cairo_new_path(cr);
-    cairo_move_to(cr, points[0].x, points[0].y);
-    for (size_t i = 1; i < count; ++i)
-        cairo_line_to(cr, points[i].x, points[i].y);
     const wxColour colour = pen.GetColour();
     cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
                           colour.Alpha() / 255.0);
@@ -72,6 +70,25 @@ void StrokePolyline(wxDC& dc, const wxPoint* points, size_t count)
     cairo_set_line_cap(cr, CapOf(pen.GetCap()));
     cairo_set_line_join(cr, JoinOf(pen.GetJoin()));
     cairo_set_dash(cr, nullptr, 0, 0);
-    cairo_stroke(cr);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const size_t begin = starts[i];
+        const size_t end = i + 1 < starts.size() ? starts[i + 1] : points.size();
+        if (begin >= end)
+            continue;
+        const wxPoint& p = points[begin];
+        cairo_new_path(cr);
+        if (end - begin == 1) {
+            // The toolkit's point: a line across the pixel, from its corner
+            // to the opposite one, not moved by half a pixel.
+            const double o = context->OffsetEnabled() ? 0.5 : 0;
+            cairo_move_to(cr, p.x - o, p.y - o);
+            cairo_line_to(cr, p.x + 1 - o, p.y + 1 - o);
+        } else {
+            cairo_move_to(cr, p.x, p.y);
+            for (size_t j = begin + 1; j < end; ++j)
+                cairo_line_to(cr, points[j].x, points[j].y);
+        }
+        cairo_stroke(cr);
+    }
     cairo_restore(cr);
 }

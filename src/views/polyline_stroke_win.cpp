@@ -2,7 +2,8 @@
 
 #include <wx/dc.h>
 
-void StrokePolyline(wxDC& dc, const wxPoint* points, size_t count)
+void StrokePolylines(wxDC& dc, const std::vector<wxPoint>& points,
+                     const std::vector<size_t>& starts)
 {
-    dc.DrawLines(int(count), points);
+    DrawPiecesOneByOne(dc, points, starts);
 }

@@ -325,20 +325,32 @@ TEST(GraphSeries, ColumnsKeptFromTheLastDrawingDrawWhatEverySampleDraws)
 
 TEST(GraphSeries, PolylinesStrokeAsTheContextDrawsThem)
 {
-    // The series' polylines skip the toolkit's own path; every pixel must
-    // be the one DrawLines gives: lines of the graph's shape (a vertical run
-    // per column, then on to the next one), at a moved origin, with the
-    // screen pens' colours, ends and joins, and pens or contexts that are
-    // left to the toolkit (dashes, a scaled context).
+    // The series' pieces skip the toolkit's own path and go into one
+    // stroke; every pixel must be the one DrawLines and DrawPoint give
+    // piece by piece: lines of the graph's shape (a vertical run per column,
+    // then on to the next one) broken into pieces that overlap and touch,
+    // lone points among them, at a moved origin, with the screen pens'
+    // colours, ends and joins; and pens or contexts that are left to the
+    // toolkit (dashes, a wide pen, a scaled context).
     std::mt19937 random(3);
-    std::vector<wxPoint> line;
+    std::vector<wxPoint> points;
+    std::vector<size_t> starts;
     int y = 150;
-    for (int x = 2; x < 290; ++x)
+    for (int x = 2; x < 290; ++x) {
+        if (x % 37 == 0 || x % 53 == 0) {
+            starts.push_back(points.size()); // a lone point
+            points.emplace_back(x, y + 3);
+        }
+        if (starts.empty() || x % 23 == 0 || x % 37 == 0 || x % 53 == 0)
+            starts.push_back(points.size()); // a new piece, on the column of the last
         for (int k = 0; k < 4; ++k) {
             y = std::min(290, std::max(5, y + int(random() % 41) - 20));
-            line.emplace_back(x, y);
+            points.emplace_back(x, y);
         }
-    line.emplace_back(line.back().x + 9, line.back().y); // a horizontal end
+    }
+    points.emplace_back(points.back().x + 9, points.back().y); // a horizontal end
+    starts.push_back(points.size());
+    points.emplace_back(300, 300); // a lone point at the end
     const struct
     {
         const char* why;
@@ -359,7 +371,7 @@ TEST(GraphSeries, PolylinesStrokeAsTheContextDrawsThem)
             pen.SetCap(wxCAP_BUTT);
             pen.SetJoin(c == 2 ? wxJOIN_MITER : wxJOIN_BEVEL);
         }
-        auto draw = [&](bool direct) {
+        auto draw = [&](bool together) {
             wxBitmap bitmap(320, 320, 24);
             {
                 wxMemoryDC dc(bitmap);
@@ -369,21 +381,21 @@ TEST(GraphSeries, PolylinesStrokeAsTheContextDrawsThem)
                 dc.SetDeviceOrigin(7, 11);
                 dc.GetGraphicsContext()->SetAntialiasMode(wxANTIALIAS_NONE);
                 dc.SetPen(pen);
-                if (direct)
-                    StrokePolyline(dc, line.data(), line.size());
+                if (together)
+                    StrokePolylines(dc, points, starts);
                 else
-                    dc.DrawLines(int(line.size()), line.data());
+                    DrawPiecesOneByOne(dc, points, starts);
             }
             return bitmap.ConvertToImage();
         };
-        const wxImage direct = draw(true), drawn = draw(false);
+        const wxImage together = draw(true), apart = draw(false);
         int differ = 0, ink = 0;
-        for (int py = 0; py < drawn.GetHeight(); ++py)
-            for (int px = 0; px < drawn.GetWidth(); ++px) {
-                differ += direct.GetRed(px, py) != drawn.GetRed(px, py) ||
-                          direct.GetGreen(px, py) != drawn.GetGreen(px, py) ||
-                          direct.GetBlue(px, py) != drawn.GetBlue(px, py);
-                ink += !IsWhite(drawn, px, py);
+        for (int py = 0; py < apart.GetHeight(); ++py)
+            for (int px = 0; px < apart.GetWidth(); ++px) {
+                differ += together.GetRed(px, py) != apart.GetRed(px, py) ||
+                          together.GetGreen(px, py) != apart.GetGreen(px, py) ||
+                          together.GetBlue(px, py) != apart.GetBlue(px, py);
+                ink += !IsWhite(apart, px, py);
             }
         EXPECT_GT(ink, 1000);
         EXPECT_EQ(differ, 0);
