@@ -57,8 +57,8 @@ void StrokePolylines(wxDC& dc, const std::vector<wxPoint>& points,
     // What the toolkit's stroke sets up: a line of odd width moved half a
     // pixel, so that it covers whole pixels; the pen's colour, width, ends
     // and joins; no dashes. The context's transformation maps the logical
-    // coordinates, as for DrawLines(). Each piece is a stroke of its own:
-    // pieces that come close ink pixels between them when stroked as one
+    // coordinates, as for DrawLines(). Each line is a stroke of its own:
+    // lines that come close ink pixels between them when stroked as one
     // path.
     cairo_save(cr);
     if (context->OffsetEnabled())
@@ -70,25 +70,32 @@ void StrokePolylines(wxDC& dc, const std::vector<wxPoint>& points,
     cairo_set_line_cap(cr, CapOf(pen.GetCap()));
     cairo_set_line_join(cr, JoinOf(pen.GetJoin()));
     cairo_set_dash(cr, nullptr, 0, 0);
+    bool anyPoint = false;
     for (size_t i = 0; i < starts.size(); ++i) {
         const size_t begin = starts[i];
         const size_t end = i + 1 < starts.size() ? starts[i + 1] : points.size();
-        if (begin >= end)
+        if (end - begin == 1)
+            anyPoint = true;
+        if (end - begin < 2)
             continue;
-        const wxPoint& p = points[begin];
         cairo_new_path(cr);
-        if (end - begin == 1) {
-            // The toolkit's point: a line across the pixel, from its corner
-            // to the opposite one, not moved by half a pixel.
-            const double o = context->OffsetEnabled() ? 0.5 : 0;
-            cairo_move_to(cr, p.x - o, p.y - o);
-            cairo_line_to(cr, p.x + 1 - o, p.y + 1 - o);
-        } else {
-            cairo_move_to(cr, p.x, p.y);
-            for (size_t j = begin + 1; j < end; ++j)
-                cairo_line_to(cr, points[j].x, points[j].y);
-        }
+        cairo_move_to(cr, points[begin].x, points[begin].y);
+        for (size_t j = begin + 1; j < end; ++j)
+            cairo_line_to(cr, points[j].x, points[j].y);
         cairo_stroke(cr);
+    }
+    if (anyPoint) {
+        // The toolkit's point, a line across the pixel from corner to
+        // corner, inks that pixel alone: the points are filled as whole
+        // pixels, all at once.
+        const double o = context->OffsetEnabled() ? 0.5 : 0;
+        cairo_new_path(cr);
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t end = i + 1 < starts.size() ? starts[i + 1] : points.size();
+            if (end - starts[i] == 1)
+                cairo_rectangle(cr, points[starts[i]].x - o, points[starts[i]].y - o, 1, 1);
+        }
+        cairo_fill(cr);
     }
     cairo_restore(cr);
 }
