@@ -196,12 +196,19 @@ TEST(GraphSeries, ColumnDecimationDrawsWhatEverySampleDraws)
     // NaN runs of every length and lone numbers between NaN, a constant
     // series, and one shorter than the plot area is wide.
     std::mt19937 random(5);
-    std::vector<double> noisy(60000), holes(60000), flat(60000, 3.0), ramp(300);
+    std::vector<double> noisy(60000), holes(60000), islands(60000), steps(60000), flat(60000, 3.0),
+        ramp(300);
     for (size_t i = 0; i < noisy.size(); ++i) {
         noisy[i] = std::sin(double(i) / 900) * 40 + double(random() % 1000) / 100;
         holes[i] = noisy[i];
         if (random() % 50 == 0)
             holes[i] = NAN;
+        // Short runs far above the line between two NaN: their column's
+        // runs do not join up, and it must not be drawn as one line.
+        islands[i] = i % 997 < 5 ? (i % 997 == 0 || i % 997 == 4 ? NAN : 90.0) : noisy[i] / 4;
+        // Level steps at a NaN: in the step's column, blocks of numbers
+        // far apart, whose rows do not touch.
+        steps[i] = i % 1500 == 0 ? NAN : (i / 1500) % 2 ? 80 + noisy[i] / 10 : noisy[i] / 10;
     }
     noisy[31111] = 95;
     noisy[31112] = -60;
@@ -215,7 +222,8 @@ TEST(GraphSeries, ColumnDecimationDrawsWhatEverySampleDraws)
     {
         const char* name;
         std::vector<double> values;
-    } inputs[] = {{"noisy", noisy}, {"holes", holes}, {"flat", flat}, {"short", ramp}};
+    } inputs[] = {{"noisy", noisy}, {"holes", holes}, {"islands", islands},
+                  {"steps", steps}, {"flat", flat},   {"short", ramp}};
     // Views: fitted; zoomed into time and panned to cut the series at the
     // plot area's edges; zoomed in on values so that the line leaves the
     // plot area at top and bottom; zoomed out so the series covers part of
