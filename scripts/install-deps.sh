@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev wx3.2-i18n zlib1g-dev gettext libudev-dev
+  libwxgtk3.2-dev libcairo2-dev wx3.2-i18n zlib1g-dev gettext libudev-dev
   googletest libgtest-dev
   xvfb xauth poppler-utils
   clang libclang-rt-14-dev clang-format-14 clang-format

@@ -81,6 +81,9 @@ PlotCtrl::~PlotCtrl()
 void PlotCtrl::Init()
 {
     m_doubleBuffer = true;
+    // The paint covers the whole window; erasing it first would only cost
+    // another drawing context per paint.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_marginRight = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X));
     m_marginTop = std::max(0, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y)) + 4;
     SetPens(true);

@@ -3,6 +3,7 @@
 #include "logfile/date_text.h"
 #include "views/plot_ctrl.h"
 #include "views/plot_scale.h"
+#include "views/polyline_stroke.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
@@ -18,13 +19,26 @@ namespace {
 /// Collects clipped segments into polylines. Points that land on the same
 /// pixel are dropped, and the points of one pixel column are reduced to the
 /// one where the line enters the column, its topmost and bottommost points
-/// and the one where it leaves: they cover the same pixels.
+/// and the one where it leaves: they cover the same pixels. The pieces,
+/// which NaN separate, are drawn at the end, all with one set-up of the
+/// context: where status marks break the line every few columns, the
+/// set-up of each piece cost more than its points.
 class PolylineSink
 {
 public:
-    /// `line` is the caller's buffer, kept from one drawing to the next.
-    PolylineSink(wxDC& dc, std::vector<wxPoint>& line) : m_dc(dc), m_line(line) { m_line.clear(); }
-    ~PolylineSink() { Flush(); }
+    /// `line` and `starts` are the caller's buffers, kept from one drawing
+    /// to the next.
+    PolylineSink(wxDC& dc, std::vector<wxPoint>& line, std::vector<size_t>& starts)
+        : m_dc(dc), m_line(line), m_starts(starts)
+    {
+        m_line.clear();
+        m_starts.clear();
+    }
+    ~PolylineSink()
+    {
+        Flush();
+        StrokePolylines(m_dc, m_line, m_starts);
+    }
     PolylineSink(const PolylineSink&) = delete;
     PolylineSink& operator=(const PolylineSink&) = delete;
 
@@ -48,7 +62,9 @@ public:
     void Pixel(const wxPoint& p)
     {
         Flush();
-        m_dc.DrawPoint(p);
+        m_starts.push_back(m_line.size());
+        m_line.push_back(p);
+        m_pieceStart = m_line.size();
     }
 
     void Flush()
@@ -56,11 +72,9 @@ public:
         if (!m_open)
             return;
         CloseColumn();
-        if (m_line.size() >= 2)
-            m_dc.DrawLines(int(m_line.size()), m_line.data());
-        else if (m_line.size() == 1)
-            m_dc.DrawPoint(m_line[0]);
-        m_line.clear();
+        if (m_line.size() > m_pieceStart)
+            m_starts.push_back(m_pieceStart);
+        m_pieceStart = m_line.size();
         m_open = false;
     }
 
@@ -73,7 +87,7 @@ private:
 
     void Push(const wxPoint& p)
     {
-        if (m_line.empty() || m_line.back() != p)
+        if (m_line.size() == m_pieceStart || m_line.back() != p)
             m_line.push_back(p);
     }
 
@@ -94,6 +108,8 @@ private:
 
     wxDC& m_dc;
     std::vector<wxPoint>& m_line;
+    std::vector<size_t>& m_starts;
+    size_t m_pieceStart = 0;
     bool m_open = false;
     wxPoint m_entry, m_last;
     int m_top = 0, m_bottom = 0;
@@ -270,27 +286,56 @@ bool PlotLayer::Bridge(size_t a, size_t b, const RangeExtent& extent, const Clip
             feed(xOf(last), yOf(values[last]), false);
         }
         nanPending = last + 1 != b;
+        m_columns.push_back({a, b, first, last, lo, hi, values[first], values[last], false});
+    };
+    auto nanOnly = [&] {
+        nanPending = true;
+        m_columns.push_back({a, b, a, a, 0, 0, 0, 0, true});
+        return true;
     };
     // First without looking at the samples: if the blocks without a NaN
     // already cover every row from the column's top to its bottom, so do
     // the runs that hold them. Rows beyond the clip box count as one row
     // above and one below it, where nothing is drawn.
-    if (!extent.valid) {
-        nanPending = true;
-        return true;
-    }
+    if (!extent.valid)
+        return nanOnly();
     const int lowRow = int(std::floor(clip.ymin)) - 1, highRow = int(std::ceil(clip.ymax)) + 1;
     auto row = [&](double v) { return std::min(std::max(Trunc(yOf(v)), lowRow), highRow); };
     const int top = row(extent.hi), bottom = row(extent.lo);
-    m_cover.assign(size_t(bottom - top) + 2, 0);
+    // Mostly each block's values overlap those of the blocks before it, and
+    // together they are one range of values, whose rows are those of its
+    // ends (a row falls as the value rises). Only a block apart from that
+    // range so far needs its rows, to see whether they touch; if not, the
+    // rows are counted one by one.
+    bool chained = true, any = false;
+    double unionLo = 0, unionHi = 0;
     m_extents.ForEachWholeBlock(a, b, [&](double lo, double hi) {
-        ++m_cover[size_t(row(hi) - top)];
-        --m_cover[size_t(row(lo) - top) + 1];
+        if (!chained)
+            return;
+        if (any && !(lo <= unionHi && hi >= unionLo)) {
+            const bool touch =
+                lo > unionHi ? row(lo) + 1 >= row(unionHi) : row(hi) <= row(unionLo) + 1;
+            if (!touch) {
+                chained = false;
+                return;
+            }
+        }
+        unionLo = any ? std::min(unionLo, lo) : lo;
+        unionHi = any ? std::max(unionHi, hi) : hi;
+        any = true;
     });
-    int depth = 0;
-    bool covered = true;
-    for (int r = 0; r <= bottom - top && covered; ++r)
-        covered = (depth += m_cover[size_t(r)]) > 0;
+    bool covered = chained && any && row(unionHi) <= top && row(unionLo) >= bottom;
+    if (!chained) {
+        m_cover.assign(size_t(bottom - top) + 2, 0);
+        m_extents.ForEachWholeBlock(a, b, [&](double lo, double hi) {
+            ++m_cover[size_t(row(hi) - top)];
+            --m_cover[size_t(row(lo) - top) + 1];
+        });
+        int depth = 0;
+        covered = true;
+        for (int r = 0; r <= bottom - top && covered; ++r)
+            covered = (depth += m_cover[size_t(r)]) > 0;
+    }
     if (covered) {
         feedBridge(m_extents.FirstValid(a, b), m_extents.LastValid(a, b), extent.lo, extent.hi);
         return true;
@@ -311,10 +356,8 @@ bool PlotLayer::Bridge(size_t a, size_t b, const RangeExtent& extent, const Clip
         last = runLast;
         m_spans.emplace_back(Trunc(yOf(runHi)), Trunc(yOf(runLo)));
     });
-    if (first == b) { // NaN only
-        nanPending = true;
-        return true;
-    }
+    if (first == b)
+        return nanOnly();
     std::sort(m_spans.begin(), m_spans.end());
     int reach = m_spans.front().second;
     for (const auto& span : m_spans) {
@@ -398,39 +441,76 @@ template <typename Sink> void PlotLayer::TraceOnScreen(const PlotCtrl& graph, Si
     // sample, where clipping may cut a segment anywhere.
     size_t a = std::max(begin, std::min(end, startOf(1)));
     walk(begin, a);
-    // Column boundaries are found one column ahead, so that the samples an
-    // extent reads are on their way from memory while the column before is
-    // drawn.
-    size_t ahead = std::max(a, std::min(end, startOf(2)));
-    for (int c = 1; c + 1 < width && a < end; ++c) {
-        const size_t b = ahead;
-        if (c + 2 < width) {
-            ahead = std::max(b, std::min(end, startOf(c + 2)));
-            m_extents.Prefetch(ahead);
-        }
+    // Column boundaries are found first, so that what a column's extent
+    // reads can be fetched from memory a few columns ahead, while the
+    // columns before it are drawn.
+    m_bounds.clear();
+    m_bounds.push_back(a);
+    for (int c = 2; c < width; ++c)
+        m_bounds.push_back(std::max(m_bounds.back(), std::min(end, startOf(c))));
+    // A column drawn as one run (or not at all, for NaN only) is kept by
+    // its samples' range: a pan by whole columns meets most of them again
+    // and reads nothing from the series for them. Both lists run in sample
+    // order.
+    m_columnHits.assign(m_bounds.size(), -1);
+    for (size_t col = 0, k = 0; col + 1 < m_bounds.size() && k < m_lastColumns.size(); ++col) {
+        while (k < m_lastColumns.size() && m_lastColumns[k].begin < m_bounds[col])
+            ++k;
+        if (k < m_lastColumns.size() && m_lastColumns[k].begin == m_bounds[col] &&
+            m_lastColumns[k].end == m_bounds[col + 1])
+            m_columnHits[col] = int(k);
+    }
+    m_columns.clear();
+    constexpr size_t kAhead = 4;
+    auto prefetch = [&](size_t col) {
+        if (col + 1 < m_bounds.size() && m_columnHits[col] < 0)
+            m_extents.Prefetch(m_bounds[col], m_bounds[col + 1]);
+    };
+    for (size_t j = 0; j < kAhead; ++j)
+        prefetch(j);
+    for (size_t col = 0; col + 1 < m_bounds.size() && a < end; ++col) {
+        const size_t b = m_bounds[col + 1];
+        prefetch(col + kAhead);
         if (a == b)
             continue;
         // A run of numbers inside one column: where it enters, its extremes
         // (the column's x serves them: any x of the column truncates to it)
         // and where it leaves.
-        auto run = [&](size_t first, size_t last, double lo, double hi, bool newPiece) {
+        auto run = [&](size_t first, size_t last, double lo, double hi, bool newPiece,
+                       double firstValue, double lastValue) {
             const double x = xOf(first);
-            feed(x, yOf(values[first]), newPiece);
+            feed(x, yOf(firstValue), newPiece);
             if (last == first)
                 return;
             feed(x, yOf(hi), false);
             feed(x, yOf(lo), false);
-            feed(xOf(last), yOf(values[last]), false);
+            feed(xOf(last), yOf(lastValue), false);
         };
+        if (m_columnHits[col] >= 0) {
+            const ColumnSummary& known = m_lastColumns[size_t(m_columnHits[col])];
+            m_columns.push_back(known);
+            if (known.nanOnly) {
+                nanPending = true;
+            } else {
+                run(known.firstIndex, known.lastIndex, known.lo, known.hi,
+                    known.firstIndex == a ? nanPending : true, known.first, known.last);
+                nanPending = known.lastIndex + 1 != b;
+            }
+            a = b;
+            continue;
+        }
         const RangeExtent extent = m_extents.Extent(a, b);
         if (!extent.nan) {
-            run(a, b - 1, extent.lo, extent.hi, nanPending);
+            m_columns.push_back(
+                {a, b, a, b - 1, extent.lo, extent.hi, values[a], values[b - 1], false});
+            run(a, b - 1, extent.lo, extent.hi, nanPending, values[a], values[b - 1]);
             nanPending = false;
         } else if (!Bridge(a, b, extent, clip, nanPending, xOf, yOf, feed)) {
             size_t next = a;
             bool pending = nanPending;
             m_extents.ForEachRun(a, b, [&](size_t first, size_t last, double lo, double hi) {
-                run(first, last, lo, hi, first == next ? pending : true);
+                run(first, last, lo, hi, first == next ? pending : true, values[first],
+                    values[last]);
                 pending = false;
                 next = last + 1;
             });
@@ -438,6 +518,7 @@ template <typename Sink> void PlotLayer::TraceOnScreen(const PlotCtrl& graph, Si
         }
         a = b;
     }
+    m_lastColumns.swap(m_columns);
     walk(a, end);
 }
 
@@ -459,7 +540,7 @@ void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
     const int L = graph->LeftMargin();
     const int scrX = graph->GetScrX(), scrY = graph->GetScrY();
     {
-        PolylineSink sink(dc, m_polyline);
+        PolylineSink sink(dc, m_polyline, m_pieceStarts);
         TraceOnScreen(*graph, sink);
     }
     // The read-out's hit test walks the block summaries; built with the
@@ -471,13 +552,13 @@ void PlotLayer::Plot(wxDC& dc, PlotWindow& window)
 
     if (graph->LegendShown() && !m_name.empty()) {
         dc.SetFont(m_font);
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(m_name, &w, &h);
+        const wxSize name = TextExtent(dc, m_name);
+        const int w = name.x, h = name.y;
         const int e = (m_legendRow + 1) * h * 3;
         const int x = scrX - L - w - 8;
         const int y = e * 2 / 5 - (scrY - graph->BottomMargin()) + 4;
         dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(m_name, x, y);
+        DrawLabelText(dc, m_name, x, y);
         dc.SetPen(pen);
         dc.DrawLine(x - 3 * h, y + h / 2, x - h / 2, y + h / 2);
     }

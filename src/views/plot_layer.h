@@ -109,6 +109,18 @@ private:
     SeriesExtents m_extents;
     bool m_columnDecimation = true;
     std::vector<wxPoint> m_polyline;                  ///< kept between drawings
+    std::vector<size_t> m_pieceStarts;                ///< where its pieces start
     mutable std::vector<std::pair<int, int>> m_spans; ///< rows of a column's runs
     mutable std::vector<int> m_cover;                 ///< rows covered, as steps
+    mutable std::vector<size_t> m_bounds;             ///< first sample of each column
+    /// What a column of samples [begin, end) drawn as one run draws: the
+    /// run's first and last sample and their values, and its extent.
+    struct ColumnSummary
+    {
+        size_t begin, end, firstIndex, lastIndex;
+        double lo, hi, first, last;
+        bool nanOnly; ///< nothing drawn: the samples are all NaN
+    };
+    mutable std::vector<ColumnSummary> m_columns, m_lastColumns; ///< this and the last drawing
+    mutable std::vector<int> m_columnHits; ///< per column, its summary in m_lastColumns or -1
 };

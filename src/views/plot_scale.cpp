@@ -77,8 +77,7 @@ void PlotScale::ComputeTicks(wxDC& dc, const PlotCtrl& graph)
     const double realStep = std::pow(10.0, g);
     m_tickStep = m_factor != 0 ? realStep / m_factor : realStep;
 
-    wxCoord w = 0, h = 0;
-    dc.GetTextExtent("0.00", &w, &h);
+    const int h = TextExtent(dc, "0.00").y;
     const double p = m_tickStep * scaleY;
     m_labelEvery = p - h >= 16 ? 1 : 2 * p - h >= 16 ? 2 : 5;
     if (g < 1)
@@ -86,8 +85,7 @@ void PlotScale::ComputeTicks(wxDC& dc, const PlotCtrl& graph)
     else
         m_labelFormat = "%.f";
 
-    wxCoord h0 = 0;
-    dc.GetTextExtent("0", &w, &h0);
+    const int h0 = TextExtent(dc, "0").y;
     const double posY = graph.GetPosY();
     m_lastTick = posY + (T - h0) / scaleY;
     m_firstTick = std::floor((posY - B / scaleY) / (10 * m_tickStep)) * 10 * m_tickStep;
@@ -130,13 +128,9 @@ int PlotScale::Width(wxDC& dc, const PlotCtrl& graph)
     ForEachTick([&](double t, int n) {
         if (n % m_labelEvery != 0 || std::floor(scaleY * (posY - t)) > 0)
             return;
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(LabelText(t), &w, &h);
-        widest = std::max(widest, w);
+        widest = std::max(widest, TextExtent(dc, LabelText(t)).x);
     });
-    wxCoord w = 0, h = 0;
-    dc.GetTextExtent(m_name, &w, &h);
-    return int(std::max(widest, w)) + 12;
+    return int(std::max(widest, TextExtent(dc, m_name).x)) + 12;
 }
 
 void PlotScale::Plot(wxDC& dc, PlotWindow& window)
@@ -172,13 +166,11 @@ void PlotScale::Plot(wxDC& dc, PlotWindow& window)
         }
         if (n % m_labelEvery == 0) {
             const wxString label = LabelText(t);
-            wxCoord w = 0, h = 0;
-            dc.GetTextExtent(label, &w, &h);
-            dc.DrawText(label, a - w - 4, o - h / 2);
+            const wxSize size = TextExtent(dc, label);
+            DrawLabelText(dc, label, a - size.x - 4, o - size.y / 2);
         }
     });
 
-    wxCoord w = 0, h = 0;
-    dc.GetTextExtent(m_name, &w, &h);
-    dc.DrawText(m_name, a - w - 4, B - 2 - h);
+    const wxSize name = TextExtent(dc, m_name);
+    DrawLabelText(dc, m_name, a - name.x - 4, B - 2 - name.y);
 }

@@ -4,6 +4,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
@@ -16,6 +17,19 @@ wxIMPLEMENT_ABSTRACT_CLASS(PlotWindow, wxScrolledWindow);
 PlotLayerBase::PlotLayerBase() : m_font(*wxNORMAL_FONT), m_pen(*wxBLACK_PEN) {}
 
 PlotLayerBase::~PlotLayerBase() = default;
+
+void DrawLabelText(wxDC& dc, const wxString& text, int x, int y)
+{
+    // What the context would draw itself: one line, over a transparent
+    // background, in the font and colour it holds.
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    if (!context || text.empty() || text.find('\n') != wxString::npos ||
+        dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT || dc.GetLogicalFunction() != wxCOPY) {
+        dc.DrawText(text, x, y);
+        return;
+    }
+    context->DrawText(text, x, y);
+}
 
 ScaleBase::ScaleBase(const wxString& name, int align, bool ticks) : m_align(align), m_ticks(ticks)
 {

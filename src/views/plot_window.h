@@ -12,6 +12,8 @@
 #include <wx/pen.h>
 #include <wx/scrolwin.h>
 
+#include "views/text_extent_cache.h"
+
 #include <memory>
 #include <vector>
 
@@ -41,10 +43,26 @@ public:
     void SetPen(const wxPen& pen) { m_pen = pen; }
 
 protected:
+    /// dc.GetTextExtent() of `text` in the context's font, remembered for
+    /// the next paint on the same context.
+    wxSize TextExtent(wxDC& dc, const wxString& text) const
+    {
+        return m_textExtents.Extent(dc, text);
+    }
+
     wxString m_name;
     wxFont m_font;
     wxPen m_pen;
+
+private:
+    mutable TextExtentCache m_textExtents;
 };
+
+/// dc.DrawText() without measuring the text again afterwards: a context
+/// that draws through a graphics context measures every text it draws for
+/// its bounding box, which the graph never reads, and a measurement costs
+/// as much as the drawing.
+void DrawLabelText(wxDC& dc, const wxString& text, int x, int y);
 
 /// What every axis shares: small font, grey pen, an alignment code and a
 /// ticks flag; axes never count for the bounding box.

@@ -317,6 +317,55 @@ RangeExtent SeriesExtents::Extent(size_t begin, size_t end) const
     return r;
 }
 
+void SeriesExtents::Prefetch(size_t begin, size_t end) const
+{
+#if defined(__GNUC__)
+    end = std::min(end, m_size);
+    if (begin >= end || m_levels.empty())
+        return;
+    __builtin_prefetch(m_values + begin);
+    __builtin_prefetch(m_values + end - 1);
+    const size_t unit = size_t(1) << kFirstLevelShift;
+    const size_t b0 = (begin + unit - 1) / unit;
+    const size_t b1 = end / unit;
+    if (b1 <= b0)
+        return;
+    // The partial blocks at both ends: their node, and their samples, which
+    // are read whenever the block could widen the extent.
+    auto partial = [this](size_t block, size_t from, size_t to) {
+        if (from >= to)
+            return;
+        __builtin_prefetch(&m_levels[0][block]);
+        for (size_t i = from; i < to; i += 8)
+            __builtin_prefetch(m_values + i);
+        __builtin_prefetch(m_values + to - 1);
+    };
+    partial(b0 - 1, begin, b0 * unit);
+    partial(b1, b1 * unit, end);
+    // The same walk as Extent(), touching each node it will read.
+    size_t k = b0;
+    while (k < b1) {
+        size_t level = 0;
+        while (level + 1 < m_levels.size() && k % (size_t(2) << level) == 0 &&
+               k + (size_t(2) << level) <= b1)
+            ++level;
+        __builtin_prefetch(&m_levels[level][k >> level]);
+        k += size_t(1) << level;
+    }
+    // A range with a NaN is drawn run by run, from the samples of its
+    // blocks that hold a NaN. Their nodes come in order, and are mostly in
+    // the cache already.
+    if (m_levels.back()[0].flags & kHasNaN)
+        for (size_t block = b0; block < b1; ++block)
+            if ((m_levels[0][block].flags & (kHasNaN | kAllNaN)) == kHasNaN)
+                for (size_t i = block * unit; i < (block + 1) * unit; i += 8)
+                    __builtin_prefetch(m_values + i);
+#else
+    (void)begin;
+    (void)end;
+#endif
+}
+
 size_t SeriesExtents::FirstValid(size_t begin, size_t end) const
 {
     end = std::min(end, m_size);

@@ -120,19 +120,12 @@ public:
 
     static constexpr unsigned kFirstLevelShift = 5; // 32 samples
 
-    /// Asks the processor to fetch `sample` and the one before, where a
-    /// pixel column starts and the one before it ends: drawing reads both.
-    void Prefetch(size_t sample) const
-    {
-#if defined(__GNUC__)
-        if (sample > 0 && sample < m_size) {
-            __builtin_prefetch(m_values + sample - 1);
-            __builtin_prefetch(m_values + sample);
-        }
-#else
-        (void)sample;
-#endif
-    }
+    /// Asks the processor to fetch what Extent(begin, end) and the drawing
+    /// of that range read: the pyramid's nodes, the blocks at both ends
+    /// and the first and last sample. Drawing calls it a few pixel columns
+    /// ahead, so that the reads of one column wait for memory while the
+    /// columns before it are drawn.
+    void Prefetch(size_t begin, size_t end) const;
 
 private:
     struct Node

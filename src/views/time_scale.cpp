@@ -68,8 +68,7 @@ wxString TimeScale::TickLabel(int64_t ms)
 int TimeScale::LabelEvery(wxDC& dc, double g, double scaleX) const
 {
     dc.SetFont(m_font);
-    wxCoord w = 0, h = 0;
-    dc.GetTextExtent("00/00/00", &w, &h);
+    const int w = TextExtent(dc, "00/00/00").x;
     const double p = g * scaleX;
     if (p - w >= 16)
         return 1;
@@ -140,13 +139,11 @@ void TimeScale::Plot(wxDC& dc, PlotWindow& window)
         if (!tick.labelled)
             continue;
         const wxString label = TickLabel(int64_t(std::floor(tick.ms)));
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(label, &w, &h);
+        const int w = TextExtent(dc, label).x;
         const int left = tick.x - w / 2;
         if (left >= 0 && left + w < scrX - L)
-            dc.DrawText(label, left, q + 4);
+            DrawLabelText(dc, label, left, q + 4);
     }
-    wxCoord w = 0, h = 0;
-    dc.GetTextExtent(m_name, &w, &h);
-    dc.DrawText(m_name, scrX - L - 4 - w, q - 4 - h);
+    const wxSize name = TextExtent(dc, m_name);
+    DrawLabelText(dc, m_name, scrX - L - 4 - name.x, q - 4 - name.y);
 }

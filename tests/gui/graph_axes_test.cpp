@@ -3,6 +3,7 @@
 
 #include "graph_test_support.h"
 #include "views/plot_scale.h"
+#include "views/text_extent_cache.h"
 #include "views/time_scale.h"
 
 #include "../export/export_fixture.h"
@@ -176,6 +177,100 @@ TEST_F(AxesTest, AxisWithoutVisibleSeriesTakesNoRoom)
     axis.ExtendRange(-8, 2);
     EXPECT_EQ(axis.Factor(), 8);
     EXPECT_EQ(axis.Width(m_dc, m_graph), 0);
+}
+
+TEST_F(AxesTest, RemeasuredTextsFollowTheContextTheyAreDrawnOn)
+{
+    // An axis remembers its label sizes from one paint to the next; each
+    // change below must give the width a new axis measures on that
+    // context, never the one remembered from before.
+    PlotScale axis("m3/h", -1000, 1000);
+    axis.ExtendCurrent(-1000, 1000);
+    axis.AddVisible(1);
+    m_graph.SetScaleY(300);
+    auto fresh = [&](wxDC& dc, const wxFont& font) {
+        PlotScale other("m3/h", -1000, 1000);
+        other.ExtendCurrent(-1000, 1000);
+        other.AddVisible(1);
+        other.SetFont(font);
+        return other.Width(dc, m_graph);
+    };
+    const wxFont small = axis.GetFont();
+    const int first = axis.Width(m_dc, m_graph);
+    EXPECT_EQ(axis.Width(m_dc, m_graph), first) << "remembered";
+    EXPECT_EQ(first, fresh(m_dc, small));
+
+    const wxFont large = small.Scaled(3);
+    axis.SetFont(large);
+    const int wide = axis.Width(m_dc, m_graph);
+    EXPECT_GT(wide, first + 20);
+    EXPECT_EQ(wide, fresh(m_dc, large)) << "another font";
+
+    axis.SetFont(small);
+    m_dc.SetUserScale(2, 2);
+    EXPECT_EQ(axis.Width(m_dc, m_graph), fresh(m_dc, small)) << "a scaled context";
+    m_dc.SetUserScale(1, 1);
+    {
+        // Another device of another resolution, as printing draws on.
+        const wxString path = wxFileName::CreateTempFileName("axis");
+        wxSVGFileDC svg(path, 1000, 1000, 300);
+        EXPECT_EQ(axis.Width(svg, m_graph), fresh(svg, small)) << "another device";
+        wxRemoveFile(path);
+    }
+    EXPECT_EQ(axis.Width(m_dc, m_graph), first) << "back on the first context";
+
+    // Time labels of a long pan are all different; the cache starts over
+    // instead of growing.
+    TextExtentCache cache;
+    m_dc.SetFont(small);
+    for (size_t i = 0; i < 3 * TextExtentCache::kMaxTexts; ++i)
+        cache.Extent(m_dc, wxString::Format("%zu", i));
+    EXPECT_LE(cache.Size(), TextExtentCache::kMaxTexts);
+    EXPECT_EQ(cache.Extent(m_dc, "12:34"), m_dc.GetTextExtent("12:34"));
+}
+
+TEST_F(AxesTest, LabelsLookAsTheContextDrawsThem)
+{
+    // Labels skip the context's own measuring after drawing; the pixels
+    // must be the ones its DrawText gives, at a moved origin, in the text
+    // colour, and for text it only draws itself (two lines, an opaque
+    // background).
+    auto draw = [](bool direct) {
+        wxBitmap bitmap(200, 120, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetDeviceOrigin(30, 90);
+            dc.SetFont(*wxSMALL_FONT);
+            dc.SetTextForeground(wxColour(128, 0, 0));
+            auto text = [&](const wxString& t, int x, int y) {
+                if (direct)
+                    DrawLabelText(dc, t, x, y);
+                else
+                    dc.DrawText(t, x, y);
+            };
+            text("-0.25", -20, -80);
+            text("08:15", 40, -40);
+            text("two\nlines", 100, -60);
+            dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+            dc.SetTextBackground(*wxBLUE);
+            text("opaque", 0, 0);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage direct = draw(true), drawn = draw(false);
+    ASSERT_EQ(direct.GetSize(), drawn.GetSize());
+    int differ = 0, ink = 0;
+    for (int y = 0; y < drawn.GetHeight(); ++y)
+        for (int x = 0; x < drawn.GetWidth(); ++x) {
+            differ += direct.GetRed(x, y) != drawn.GetRed(x, y) ||
+                      direct.GetGreen(x, y) != drawn.GetGreen(x, y) ||
+                      direct.GetBlue(x, y) != drawn.GetBlue(x, y);
+            ink += drawn.GetRed(x, y) != 255 || drawn.GetGreen(x, y) != 255;
+        }
+    EXPECT_GT(ink, 100);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(AxesTest, TimeTicksFallOnRoundTimesAtEveryZoom)

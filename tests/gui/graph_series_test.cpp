@@ -4,10 +4,15 @@
 #include "views/line_clip.h"
 #include "views/plot_layer.h"
 #include "views/plot_scale.h"
+#include "views/polyline_stroke.h"
 #include "views/series_blocks.h"
+
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -31,6 +36,39 @@ std::vector<size_t> DrawnSamples(const PlotLayer& layer, size_t begin, size_t en
 bool IsWhite(const wxImage& image, int x, int y)
 {
     return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+}
+
+/// Compares a drawing from the columns' extents with the one of every
+/// sample. Without NaN the pixels are the same. Where runs of numbers
+/// between NaN in one column are drawn as one line, they cover the same
+/// rows, but the rasteriser leaves out the end pixel of a line that a NaN
+/// cuts short, which the one line then covers: a pixel may differ only next
+/// to a pixel both drawings ink.
+void ExpectSameDrawing(const wxImage& every, const wxImage& columns, bool gaps)
+{
+    ASSERT_EQ(every.GetSize(), columns.GetSize());
+    auto ink = [](const wxImage& image, int x, int y) {
+        return y >= 0 && y < image.GetHeight() && !IsWhite(image, x, y);
+    };
+    int differ = 0, stray = 0, inked = 0;
+    wxPoint firstStray;
+    for (int y = 0; y < every.GetHeight(); ++y)
+        for (int x = 0; x < every.GetWidth(); ++x) {
+            inked += ink(every, x, y);
+            if (ink(every, x, y) == ink(columns, x, y))
+                continue;
+            ++differ;
+            bool edge = false;
+            for (const wxPoint& d : {wxPoint(0, -1), wxPoint(0, 1), wxPoint(-1, 0), wxPoint(1, 0)})
+                edge = edge || (x + d.x >= 0 && x + d.x < every.GetWidth() &&
+                                ink(every, x + d.x, y + d.y) && ink(columns, x + d.x, y + d.y));
+            if (!gaps || !edge)
+                if (stray++ == 0)
+                    firstStray = wxPoint(x, y);
+        }
+    EXPECT_EQ(stray, 0) << "first at " << firstStray.x << "," << firstStray.y << " of " << differ
+                        << " differing";
+    EXPECT_GT(inked, 0);
 }
 
 TEST(GraphSeries, MillionSamplesFittedIntoThousandPixelsStepBy256)
@@ -158,12 +196,19 @@ TEST(GraphSeries, ColumnDecimationDrawsWhatEverySampleDraws)
     // NaN runs of every length and lone numbers between NaN, a constant
     // series, and one shorter than the plot area is wide.
     std::mt19937 random(5);
-    std::vector<double> noisy(60000), holes(60000), flat(60000, 3.0), ramp(300);
+    std::vector<double> noisy(60000), holes(60000), islands(60000), steps(60000), flat(60000, 3.0),
+        ramp(300);
     for (size_t i = 0; i < noisy.size(); ++i) {
         noisy[i] = std::sin(double(i) / 900) * 40 + double(random() % 1000) / 100;
         holes[i] = noisy[i];
         if (random() % 50 == 0)
             holes[i] = NAN;
+        // Short runs far above the line between two NaN: their column's
+        // runs do not join up, and it must not be drawn as one line.
+        islands[i] = i % 997 < 5 ? (i % 997 == 0 || i % 997 == 4 ? NAN : 90.0) : noisy[i] / 4;
+        // Level steps at a NaN: in the step's column, blocks of numbers
+        // far apart, whose rows do not touch.
+        steps[i] = i % 1500 == 0 ? NAN : (i / 1500) % 2 ? 80 + noisy[i] / 10 : noisy[i] / 10;
     }
     noisy[31111] = 95;
     noisy[31112] = -60;
@@ -177,7 +222,8 @@ TEST(GraphSeries, ColumnDecimationDrawsWhatEverySampleDraws)
     {
         const char* name;
         std::vector<double> values;
-    } inputs[] = {{"noisy", noisy}, {"holes", holes}, {"flat", flat}, {"short", ramp}};
+    } inputs[] = {{"noisy", noisy}, {"holes", holes}, {"islands", islands},
+                  {"steps", steps}, {"flat", flat},   {"short", ramp}};
     // Views: fitted; zoomed into time and panned to cut the series at the
     // plot area's edges; zoomed in on values so that the line leaves the
     // plot area at top and bottom; zoomed out so the series covers part of
@@ -209,38 +255,158 @@ TEST(GraphSeries, ColumnDecimationDrawsWhatEverySampleDraws)
             layers[0]->SetColumnDecimation(true);
             const wxImage columns = window.Render();
             ASSERT_EQ(every.GetSize(), columns.GetSize());
-            // Without NaN the pixels are the same. Where runs of numbers
-            // between NaN in one column are drawn as one line, they cover
-            // the same rows, but the rasteriser leaves out the end pixel of
-            // a line that a NaN cuts short, which the one line then covers:
-            // a pixel may differ only next to a pixel both drawings ink.
             const bool gaps = std::any_of(input.values.begin(), input.values.end(),
                                           [](double v) { return std::isnan(v); });
-            auto ink = [](const wxImage& image, int x, int y) {
-                return y >= 0 && y < image.GetHeight() && !IsWhite(image, x, y);
-            };
-            int differ = 0, stray = 0, inked = 0;
-            wxPoint firstStray;
-            for (int y = 0; y < every.GetHeight(); ++y)
-                for (int x = 0; x < every.GetWidth(); ++x) {
-                    inked += ink(every, x, y);
-                    if (ink(every, x, y) == ink(columns, x, y))
-                        continue;
-                    ++differ;
-                    bool edge = false;
-                    for (const wxPoint& d :
-                         {wxPoint(0, -1), wxPoint(0, 1), wxPoint(-1, 0), wxPoint(1, 0)})
-                        edge = edge ||
-                               (x + d.x >= 0 && x + d.x < every.GetWidth() &&
-                                ink(every, x + d.x, y + d.y) && ink(columns, x + d.x, y + d.y));
-                    if (!gaps || !edge)
-                        if (stray++ == 0)
-                            firstStray = wxPoint(x, y);
-                }
-            EXPECT_EQ(stray, 0) << "first at " << firstStray.x << "," << firstStray.y << " of "
-                                << differ << " differing";
-            EXPECT_GT(inked, 0);
+            ExpectSameDrawing(every, columns, gaps);
         }
+    }
+}
+
+/// `layer` alone drawn on `graph`'s view as the window draws its layers.
+wxImage Drawn(PlotCtrl& graph, const PlotLayerPtr& layer)
+{
+    const wxSize size = graph.GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetDeviceOrigin(graph.GetOriginX(), graph.GetOriginY());
+        layer->Plot(dc, graph);
+    }
+    return bitmap.ConvertToImage();
+}
+
+TEST(GraphSeries, ColumnsKeptFromTheLastDrawingDrawWhatEverySampleDraws)
+{
+    // A drawing keeps what each column drawn as one run (or as nothing)
+    // drew; the next finds the columns whose samples are the same again:
+    // all of them when the view stays, most after a pan by whole pixels, a
+    // few after a zoom. Those must draw as if every sample were walked: the
+    // line, its gaps and where it starts again after a NaN.
+    std::mt19937 random(9);
+    std::vector<double> noisy(80000), marks(80000);
+    for (size_t i = 0; i < noisy.size(); ++i) {
+        noisy[i] = std::sin(double(i) / 700) * 30 + double(random() % 1000) / 50;
+        marks[i] = random() % 150 == 0 ? NAN : noisy[i];
+    }
+    noisy[40000] = marks[40000] = 90; // a spike that a stale column would lose or move
+    for (size_t i = 50000; i < 52000; ++i)
+        marks[i] = NAN; // columns of NaN only
+    // Each step from the view before; the pans move the columns' samples
+    // by whole columns, the zoom and the sub-pixel pan do not.
+    const struct
+    {
+        const char* why;
+        double zoomSteps, panPixels;
+    } steps[] = {{"the same view again", 0, 0},    {"zoomed in", 3, 0},
+                 {"panned 7 pixels", 0, 7},        {"panned back 7 pixels", 0, -7},
+                 {"panned 200 pixels", 0, 200},    {"zoomed out a notch", -0.2, 0},
+                 {"panned a third pixel", 0, 0.3}, {"panned 7 pixels more", 0, 7}};
+    GraphWindow window(wxSize(600, 400));
+    for (const auto* values : {&noisy, &marks}) {
+        SCOPED_TRACE(values == &marks ? "status marks" : "numbers only");
+        const ChanSetPtr set = MakeSet({*values}, 1.0, kStart);
+        const auto layers = window.Show(set);
+        PlotCtrl* g = window.Graph();
+        g->SetScaleX(g->GetScaleX() * 2);
+        window.Render(); // the drawing the first step finds its columns in
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.why);
+            g->SetScaleX(g->GetScaleX() * std::pow(2.0, step.zoomSteps / 2));
+            g->SetPosX(g->GetPosX() + step.panPixels / g->GetScaleX());
+            // The same drawing by a layer that has drawn nothing before.
+            const wxImage kept = Drawn(*g, layers[0]), fresh = Drawn(*g, LayerOf(set));
+            int differ = 0;
+            for (int y = 0; y < fresh.GetHeight(); ++y)
+                for (int x = 0; x < fresh.GetWidth(); ++x)
+                    differ += IsWhite(fresh, x, y) != IsWhite(kept, x, y);
+            EXPECT_EQ(differ, 0);
+            const wxImage columns = window.Render();
+            layers[0]->SetColumnDecimation(false);
+            const wxImage every = window.Render();
+            layers[0]->SetColumnDecimation(true);
+            ExpectSameDrawing(every, columns, values == &marks);
+        }
+    }
+}
+
+TEST(GraphSeries, PolylinesStrokeAsTheContextDrawsThem)
+{
+    // The series' pieces skip the toolkit's own path and go into one
+    // stroke; every pixel must be the one DrawLines and DrawPoint give
+    // piece by piece: lines of the graph's shape (a vertical run per column,
+    // then on to the next one) broken into pieces that overlap and touch,
+    // lone points among them, at a moved origin, with the screen pens'
+    // colours, ends and joins; and pens or contexts that are left to the
+    // toolkit (dashes, a wide pen, a scaled context).
+    std::mt19937 random(3);
+    std::vector<wxPoint> points;
+    std::vector<size_t> starts;
+    int y = 150;
+    for (int x = 2; x < 290; ++x) {
+        if (x % 37 == 0 || x % 53 == 0) {
+            starts.push_back(points.size()); // a lone point
+            points.emplace_back(x, y + 3);
+        }
+        if (starts.empty() || x % 23 == 0 || x % 37 == 0 || x % 53 == 0)
+            starts.push_back(points.size()); // a new piece, on the column of the last
+        for (int k = 0; k < 4; ++k) {
+            y = std::min(290, std::max(5, y + int(random() % 41) - 20));
+            points.emplace_back(x, y);
+        }
+    }
+    points.emplace_back(points.back().x + 9, points.back().y); // a horizontal end
+    starts.push_back(points.size());
+    points.emplace_back(300, 300); // a lone point at the end
+    const struct
+    {
+        const char* why;
+        wxPen pen;
+        double scale;
+    } cases[] = {
+        {"butt ends, bevel joins", wxPen(wxColour(128, 0, 0), 1), 1},
+        {"round ends and joins", wxPen(wxColour(0, 0, 255), 1), 1},
+        {"mitre joins", wxPen(wxColour(0, 128, 128), 1), 1},
+        {"dots", wxPen(*wxBLACK, 1, wxPENSTYLE_DOT), 1},
+        {"two pixels wide", wxPen(*wxBLACK, 2), 1},
+        {"a scaled context", wxPen(wxColour(128, 0, 0), 1), 1.5},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].why);
+        wxPen pen = cases[c].pen;
+        if (c != 1) {
+            pen.SetCap(wxCAP_BUTT);
+            pen.SetJoin(c == 2 ? wxJOIN_MITER : wxJOIN_BEVEL);
+        }
+        auto draw = [&](bool together) {
+            wxBitmap bitmap(320, 320, 24);
+            {
+                wxMemoryDC dc(bitmap);
+                dc.SetBackground(*wxWHITE_BRUSH);
+                dc.Clear();
+                dc.SetUserScale(cases[c].scale, cases[c].scale);
+                dc.SetDeviceOrigin(7, 11);
+                dc.GetGraphicsContext()->SetAntialiasMode(wxANTIALIAS_NONE);
+                dc.SetPen(pen);
+                if (together)
+                    StrokePolylines(dc, points, starts);
+                else
+                    DrawPiecesOneByOne(dc, points, starts);
+            }
+            return bitmap.ConvertToImage();
+        };
+        const wxImage together = draw(true), apart = draw(false);
+        int differ = 0, ink = 0;
+        for (int py = 0; py < apart.GetHeight(); ++py)
+            for (int px = 0; px < apart.GetWidth(); ++px) {
+                differ += together.GetRed(px, py) != apart.GetRed(px, py) ||
+                          together.GetGreen(px, py) != apart.GetGreen(px, py) ||
+                          together.GetBlue(px, py) != apart.GetBlue(px, py);
+                ink += !IsWhite(apart, px, py);
+            }
+        EXPECT_GT(ink, 1000);
+        EXPECT_EQ(differ, 0);
     }
 }
 
