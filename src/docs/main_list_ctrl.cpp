@@ -227,20 +227,20 @@ void MainListCtrl::SetWindowStyleFlag(long style)
 
 void MainListCtrl::ShowSortIndicator(long sortColumn, long direction)
 {
-    bool changed = false;
+    // Every column is set: the list on Windows reports an image number even
+    // for a column that shows none (the first image's, that of ascending),
+    // so the columns cannot tell which of them shows the triangle.
     for (int column = 0; column < GetColumnCount(); ++column) {
         wxListItem item;
         item.SetMask(wxLIST_MASK_IMAGE);
-        GetColumn(column, item);
-        const int image =
-            column == sortColumn ? (direction > 0 ? ImageAscending : ImageDescending) : -1;
-        if (item.GetImage() == image)
-            continue;
-        item.SetMask(wxLIST_MASK_IMAGE);
-        item.SetImage(image);
+        item.SetImage(column == sortColumn ? (direction > 0 ? ImageAscending : ImageDescending)
+                                           : -1);
         SetColumn(column, item);
-        changed = true;
     }
+    const bool changed =
+        sortColumn != m_indicatorColumn || (direction > 0) != (m_indicatorDirection > 0);
+    m_indicatorColumn = sortColumn;
+    m_indicatorDirection = direction;
     // The list's own header window only learns of a changed column image
     // when something else repaints it; until then the old column keeps its
     // triangle, and two columns show one.

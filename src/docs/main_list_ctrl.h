@@ -113,6 +113,9 @@ private:
         ChanSetPair pair;
     };
     std::vector<Row> m_rows; ///< in the order shown
+    /// The column whose header shows the sort triangle, and its direction.
+    long m_indicatorColumn = -1;
+    long m_indicatorDirection = 0;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(MainListCtrl);
 };

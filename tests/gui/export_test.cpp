@@ -220,7 +220,9 @@ int RunOptionsDialog(const std::function<void(ExportOptDlg&)>& act)
     EXPECT_TRUE(dialog.IsLoaded());
     dialog.CallAfter([&] {
         act(dialog);
-        if (dialog.IsModal()) // the action failed to close it
+        // Shown still, the action failed to close it (the toolkit on Windows
+        // calls a dialog modal until its loop has returned, after this).
+        if (dialog.IsShown())
             dialog.EndModal(wxID_ABORT);
     });
     return dialog.ShowModal();
@@ -309,7 +311,7 @@ TEST_F(ShellTest, ExportOptionsDialogChecksTheSeparatorOnSave)
                   wxComboBox* combo = pickOther(d);
                   combo->SetValue(";;");
                   Click(d, wxID_SAVE);
-                  stayedOpen = d.IsModal();
+                  stayedOpen = d.IsShown();
                   combo->SetValue("|");
                   Click(d, wxID_SAVE);
               }),
@@ -335,9 +337,16 @@ TEST(ExportFileName, TypedNameGetsTheChosenFiltersExtension)
         {"/data/v1.2/site7", 0, "/data/v1.2/site7.csv"}, // a point in a folder is no extension
         {"/data/site7", 7, "/data/site7"},
     };
+    // In the system's own spelling, as its file dialog gives names back.
+    auto native = [](wxString path) {
+        path.Replace("/", wxString(wxFILE_SEP_PATH));
+        return path;
+    };
     for (const Case& c : cases)
-        EXPECT_EQ(WithFilterExtension(c.typed, csv, c.filter), c.expected) << c.typed << c.filter;
-    EXPECT_EQ(WithFilterExtension("/data/site7", ExportFileTypeFor(";"), 0), "/data/site7.txt");
+        EXPECT_EQ(WithFilterExtension(native(c.typed), csv, c.filter), native(c.expected))
+            << c.typed << c.filter;
+    EXPECT_EQ(WithFilterExtension(native("/data/site7"), ExportFileTypeFor(";"), 0),
+              native("/data/site7.txt"));
 }
 
 /// What the export asked for the file name, and the answer it got.
@@ -375,6 +384,10 @@ protected:
     std::string ToolExport()
     {
         UserSettings()->Flush();
+#ifdef _WIN32
+        // The tool finds the test's registry key through the environment.
+        const ScopedEnv key("DRAVDATA_SETTINGS_KEY", m_settings->Place().utf8_string());
+#endif
         const ToolResult r =
             RunProgram(wxString(DRAV_BUILD_BIN_DIR).utf8_string() + "/dravlog",
                        {"export", m_sample.utf8_string(), "tool.out"}, m_tmp.Path().string());
@@ -458,7 +471,12 @@ TEST_F(ExportCommandTest, FileDialogOffersTheSeparatorsFileTypes)
         EXPECT_EQ(filter, 0) << "the separator's own file type comes first";
         EXPECT_EQ(App().Docs()->GetLastDirectory(), m_tmp.File("last")) << "cancel keeps it";
     }
-    EXPECT_EQ(m_tmp.Entries(), (std::vector<std::string>{"config", "last", "sample.log"}));
+#ifdef _WIN32
+    const std::vector<std::string> before = {"last", "sample.log"};
+#else
+    const std::vector<std::string> before = {"config", "last", "sample.log"}; // and the settings
+#endif
+    EXPECT_EQ(m_tmp.Entries(), before) << "nothing written";
 }
 
 TEST_F(ExportCommandTest, FailureIsReportedAndLeavesNoFile)
@@ -478,8 +496,12 @@ TEST_F(ExportCommandTest, FailureIsReportedAndLeavesNoFile)
 }
 
 // The desktop program writes numbers in the user's notation: under a German
-// language setting the comma separator quotes every decimal comma.
-TEST_F(ExportCommandTest, GermanUserGetsDecimalCommasAsDravlogDoes)
+// language setting the comma separator quotes every decimal comma. The
+// German user is made through the environment's locale, which Windows does
+// not read, and the whole program runs in one process there, where the
+// language cannot be set twice.
+#ifndef _WIN32
+TEST_F(ExportCommandTest, GermanUserGetsDecimalCommasAsDravlogDoesPosix)
 {
     // The program's language is fixed for the rest of the process once set.
     if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1)
@@ -503,5 +525,6 @@ TEST_F(ExportCommandTest, GermanUserGetsDecimalCommasAsDravlogDoes)
         << exported;
     EXPECT_EQ(exported, ToolExport());
 }
+#endif
 
 } // namespace

@@ -47,8 +47,7 @@ protected:
     void SetUp() override
     {
         // Labels are in local time; the figures below are written for UTC.
-        setenv("TZ", "UTC", 1);
-        tzset();
+        UseUtcAsLocalTime();
         ASSERT_TRUE(m_cLocale.Ok());
         m_bitmap = wxBitmap(100, 100);
         m_dc.SelectObject(m_bitmap);
@@ -56,7 +55,11 @@ protected:
     }
 
     // Dates and numbers as a user of the C locale reads them.
+#ifdef _WIN32
+    ScopedLocale m_cLocale{"C"}; // the system's C library has no C.UTF-8
+#else
     ScopedLocale m_cLocale{"C.UTF-8"};
+#endif
     wxBitmap m_bitmap;
     wxMemoryDC m_dc;
     PlotCtrl m_graph; // without a window, as printing uses it

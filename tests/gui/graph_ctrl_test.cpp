@@ -6,7 +6,9 @@
 #include "graph_test_support.h"
 #include "settings_sandbox.h"
 #include "views/plot_copy.h"
+#ifndef _WIN32
 #include "views/plot_copy_svg.h"
+#endif
 #include "views/plot_layer.h"
 #include "views/plot_scale.h"
 
@@ -420,7 +422,10 @@ TEST_F(GraphSettingsTest, PrintedHeadingSitsAboveTheGraphInsideTheMargins)
     EXPECT_LT(longTitle.maxX, right);
 }
 
-TEST(GraphCopy, BitmapAndSvgOnTheClipboard)
+// Windows takes an enhanced metafile instead (the Windows suite's metafile
+// test).
+#ifndef _WIN32
+TEST(GraphCopy, BitmapAndSvgOnTheClipboardPosix)
 {
     GraphWindow window(wxSize(500, 300));
     window.Show(MakeSet({Ramp(40, 0, 2)}, 1.0, kStart));
@@ -440,6 +445,7 @@ TEST(GraphCopy, BitmapAndSvgOnTheClipboard)
     wxTheClipboard->Clear();
     wxTheClipboard->Close();
 }
+#endif
 
 TEST(GraphWindowBase, LockAspectAndMenuZoom)
 {

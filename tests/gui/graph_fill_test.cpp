@@ -58,8 +58,7 @@ class GraphFillTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
+        UseUtcAsLocalTime();
         ASSERT_TRUE(LoadPanels());
         m_frame = new wxFrame(nullptr, wxID_ANY, "book", wxDefaultPosition, wxSize(900, 600));
         m_book = new DetailBook(m_frame);

@@ -11,6 +11,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 
 ChanSetPtr MakeSet(const std::vector<std::vector<double>>& columns, double interval,
@@ -121,4 +123,15 @@ bool LoadPanels()
         return wxXmlResource::Get()->Load(wxString(DRAV_SOURCE_DIR) + "/resources/xrc/panels.xrc");
     }();
     return loaded;
+}
+
+void UseUtcAsLocalTime()
+{
+#ifdef _WIN32
+    _putenv_s("TZ", "UTC");
+    _tzset();
+#else
+    setenv("TZ", "UTC", 1);
+    tzset();
+#endif
 }

@@ -56,6 +56,9 @@ private:
 /// Lets pending events and idle processing run.
 void PumpEvents();
 
+/// Local time is UTC from here on, for the figures written in UTC.
+void UseUtcAsLocalTime();
+
 /// Loads the page panels from the source tree once, for tests that build a
 /// detail book without starting the program.
 bool LoadPanels();

@@ -6,12 +6,18 @@
 #include "docs/main_list_ctrl.h"
 #include "logfile/log_loader.h"
 
+#include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
 #include <functional>
 #include <set>
+
+#ifdef _WIN32
+#include <commctrl.h>
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -65,14 +71,28 @@ protected:
     }
 
     /// The header image of every column (-1 for none).
+    /// The image each column's header shows, -1 for none.
     std::vector<int> HeaderImages() const
     {
         std::vector<int> images;
         for (int column = 0; column < List()->GetColumnCount(); ++column) {
+#ifdef _WIN32
+            // The system's list keeps the image number of a column whose
+            // image was taken away, and the toolkit reports that number;
+            // the column's format tells whether it shows the image. (The
+            // header control cannot be asked instead: Wine's list hands a
+            // column's image to its header only for LVCFMT_COL_HAS_IMAGES,
+            // not for the LVCFMT_IMAGE that Windows and the toolkit use.)
+            LVCOLUMNW native{};
+            native.mask = LVCF_FMT | LVCF_IMAGE;
+            ListView_GetColumn(HWND(List()->GetHWND()), column, &native);
+            images.push_back(native.fmt & LVCFMT_IMAGE ? native.iImage : -1);
+#else
             wxListItem item;
             item.SetMask(wxLIST_MASK_IMAGE);
             List()->GetColumn(column, item);
             images.push_back(item.GetImage());
+#endif
         }
         return images;
     }
@@ -195,9 +215,12 @@ TEST_F(MainListTest, ColumnsAndRowTextsOfTheSample)
     Texts row;
     for (int column = 0; column < MainListCtrl::ColumnCount; ++column)
         row.push_back(List()->GetItemText(ch1, column));
-    // 5 March 2009 as the C locale writes a date.
-    EXPECT_EQ(row, (Texts{"1", "Site 7", "T01", "03/05/09 14:20:00", "CH1", "m3/h", "60", "10 s",
-                          "114.3 mm", "Water"}));
+    // 5 March 2009 as the user's locale writes a date (the C locale on
+    // Linux: 03/05/09).
+    const wxString start =
+        wxDateTime(5, wxDateTime::Mar, 2009, 14, 20, 0).Format("%x") + " 14:20:00";
+    EXPECT_EQ(row, (Texts{"1", "Site 7", "T01", start, "CH1", "m3/h", "60", "10 s", "114.3 mm",
+                          "Water"}));
     EXPECT_EQ(List()->GetItemText(2, 7), "0.5 s");
     EXPECT_EQ(List()->GetItemText(2, 9), "Glycol");
 }
@@ -241,7 +264,10 @@ TEST_F(MainListTest, SortsByNumberFirstThenByClickedHeaders)
         EXPECT_EQ(List()->PairAt(row).second->param->channel.Text(), List()->GetItemText(row, 4));
 }
 
-TEST_F(MainListTest, HeaderIsRepaintedWhenTheSortIndicatorMoves)
+// The header is a window of the toolkit's own on GTK only; on Windows it
+// belongs to the system's list.
+#ifndef _WIN32
+TEST_F(MainListTest, HeaderIsRepaintedWhenTheSortIndicatorMovesPosix)
 {
     ASSERT_TRUE(Start());
     List()->Fill(MakeList({{3, "CH2", 5}, {1, "CH3", 50}, {2, "CH1", 7}}));
@@ -304,6 +330,7 @@ TEST_F(MainListTest, HeaderIsRepaintedWhenTheSortIndicatorMoves)
             << "after a click on column " << click.column;
     }
 }
+#endif
 
 TEST_F(MainListTest, SortOrderAndWidthsSurviveARestart)
 {
@@ -460,20 +487,26 @@ TEST_F(MainListTest, SortImagesAreTrianglesPointingDownAndUp)
     wxImageList* images = List()->GetImageList(wxIMAGE_LIST_SMALL);
     ASSERT_NE(images, nullptr);
     ASSERT_EQ(images->GetImageCount(), 2);
-    // Count the opaque pixels of the triangle's top and bottom rows.
+    // Drawn as the header draws it, on white: count the black pixels of
+    // the triangle's top and bottom rows; the rest stays white.
     auto opaqueInRow = [&](int index, int y) {
-        const wxImage image = images->GetBitmap(index).ConvertToImage();
-        EXPECT_EQ(image.GetSize(), wxSize(16, 16));
+        wxBitmap canvas(16, 16);
+        {
+            wxMemoryDC dc(canvas);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            EXPECT_TRUE(images->Draw(index, dc, 0, 0, wxIMAGELIST_DRAW_TRANSPARENT));
+        }
+        const wxImage image = canvas.ConvertToImage();
         int count = 0;
         for (int x = 0; x < image.GetWidth(); ++x) {
-            const bool opaque = !image.HasAlpha() || image.GetAlpha(x, y) > 128;
-            if (opaque) {
-                ++count;
-                EXPECT_EQ(image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y), 0);
-            }
+            const int sum = image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y);
+            EXPECT_TRUE(sum < 60 || sum == 3 * 255) << x << "," << y << ": " << sum;
+            count += sum < 60;
         }
         return count;
     };
+    EXPECT_EQ(images->GetSize(), wxSize(16, 16));
     EXPECT_EQ(opaqueInRow(MainListCtrl::ImageAscending, 0), 0);
     EXPECT_GT(opaqueInRow(MainListCtrl::ImageAscending, 6),
               opaqueInRow(MainListCtrl::ImageAscending, 10));

@@ -11,9 +11,12 @@
 #include <wx/cmdline.h>
 #include <wx/filehistory.h>
 
+#ifndef _WIN32
 #include <dirent.h>
 #include <sys/stat.h>
+#endif
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -36,6 +39,7 @@ std::string SampleTagged(const std::string& tag)
     return bytes;
 }
 
+#ifndef _WIN32
 std::set<std::string> NamesOnDisk(const std::string& dir)
 {
     std::set<std::string> names;
@@ -52,6 +56,7 @@ std::set<std::string> NamesOnDisk(const std::string& dir)
         closedir(d);
     return names;
 }
+#endif
 
 wxString FirstTag(const wxDocument* doc)
 {
@@ -80,7 +85,8 @@ protected:
 // Names that are not UTF-8 open, save and come back from the file history
 // as the very files named, next to the files a lossy conversion makes of
 // them, including those the toolkit's own conversion cannot take back.
-TEST_F(OpenPathsTest, NamesInAnyBytesOpenSaveAndReturnFromTheHistory)
+#ifndef _WIN32
+TEST_F(OpenPathsTest, NamesInAnyBytesOpenSaveAndReturnFromTheHistoryPosix)
 {
     ASSERT_TRUE(Start());
     const std::string stray = "a\xff.log";
@@ -131,7 +137,7 @@ TEST_F(OpenPathsTest, NamesInAnyBytesOpenSaveAndReturnFromTheHistory)
 
 // The command line is taken from the system's bytes: the toolkit's own
 // conversion drops an argument that is not valid in the locale's encoding.
-TEST_F(OpenPathsTest, CommandLineNamesOpenAsGiven)
+TEST_F(OpenPathsTest, CommandLineNamesOpenAsGivenPosix)
 {
     Write("a\xff.log", SampleTagged("T77"));
     Write("a\xc3\xbf.log", SampleTagged("T88"));
@@ -157,7 +163,7 @@ TEST_F(OpenPathsTest, CommandLineNamesOpenAsGiven)
 
 // Only regular files open; the rest is refused with a message before
 // anything could block or run forever.
-TEST_F(OpenPathsTest, OnlyRegularFilesOpen)
+TEST_F(OpenPathsTest, OnlyRegularFilesOpenPosix)
 {
     ASSERT_TRUE(Start());
     const std::string fifo = (m_tmp.Path() / "fifo").string();
@@ -184,5 +190,90 @@ TEST_F(OpenPathsTest, OnlyRegularFilesOpen)
     EXPECT_TRUE(Documents().empty());
     EXPECT_TRUE(TreeEntries().empty());
 }
+#else
+// Names with characters no code page holds (Greek, Chinese and one beyond
+// the first 65536, written as a surrogate pair) open, save and come back
+// from the file history as the very files named.
+TEST_F(OpenPathsTest, NamesBeyondTheCodePageOpenSaveAndReturnFromTheHistoryWindows)
+{
+    ASSERT_TRUE(Start());
+    const std::wstring greek = L"\u0394\u03b5\u03bb\u03c4\u03b1.log";
+    const std::wstring chinese = L"\u6c34\u8868.log";
+    const std::wstring beyond = L"clef\U0001D11E.log";
+    auto write = [&](const std::wstring& name, const std::string& tag) {
+        std::ofstream(m_tmp.Path() / name, std::ios::binary) << SampleTagged(tag);
+        return wxString((m_tmp.Path() / name).wstring());
+    };
+    const wxString first = write(greek, "T77");
+    const wxString second = write(chinese, "T66");
+    const wxString third = write(beyond, "T55");
+
+    LogCapture log;
+    wxDocument* doc = App().Docs()->CreateDocument(first, wxDOC_SILENT);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(FirstTag(doc), "T77");
+    EXPECT_EQ(doc->GetFilename(), first);
+    FileDropTarget drop(App().Docs());
+    EXPECT_TRUE(drop.OnDropFiles(0, 0, Names({second, third})));
+    ASSERT_EQ(Documents().size(), 3u);
+    EXPECT_EQ(FirstTag(Documents()[1]), "T66");
+    EXPECT_EQ(FirstTag(Documents()[2]), "T55");
+    EXPECT_EQ(TreeEntries(), (std::vector<wxString>{greek, chinese, beyond}));
+
+    const std::wstring savedName = L"saved\u03a9\U0001F4C8.log";
+    EXPECT_TRUE(
+        dynamic_cast<DravDataDoc*>(doc)->OnSaveDocument((m_tmp.Path() / savedName).wstring()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_tmp.Path() / savedName));
+
+    Stop();
+    ASSERT_TRUE(Start());
+    wxFileHistory* history = App().Docs()->GetFileHistory();
+    ASSERT_NE(history, nullptr);
+    std::set<wxString> remembered;
+    for (size_t i = 0; i < history->GetCount(); ++i)
+        remembered.insert(history->GetHistoryFile(i));
+    for (const wxString& name : {second, third})
+        EXPECT_EQ(remembered.count(name), 1u) << name;
+    for (size_t i = 0; i < history->GetCount(); ++i) {
+        wxCommandEvent open(wxEVT_MENU, int(history->GetBaseId() + i));
+        App().Docs()->ProcessEvent(open);
+        Pump();
+    }
+    std::set<wxString> tags;
+    for (const DravDataDoc* opened : Documents())
+        tags.insert(FirstTag(opened));
+    EXPECT_EQ(tags.count("T66") + tags.count("T55"), 2u);
+}
+
+// Only regular files open: devices, pipes and folders are refused with a
+// message before anything could block.
+TEST_F(OpenPathsTest, OnlyRegularFilesOpenWindows)
+{
+    ASSERT_TRUE(Start());
+    struct Case
+    {
+        wxString path;
+        const char* message; // nullptr: the system's own text
+    };
+    const Case cases[] = {
+        {"NUL", "it is a device, not a file"},
+        {m_tmp.File("con.log"), "it is a device, not a file"},
+        {"\\\\.\\pipe\\dravdata-test", "it is a pipe, not a file"},
+        {m_tmp.File(""), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.utf8_str().data());
+        LogCapture log;
+        EXPECT_EQ(App().Docs()->CreateDocument(c.path, wxDOC_SILENT), nullptr);
+        Pump();
+        ASSERT_FALSE(log.messages.empty());
+        if (c.message) {
+            EXPECT_NE(log.messages.back().Find(c.message), wxNOT_FOUND) << log.messages.back();
+        }
+    }
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_TRUE(TreeEntries().empty());
+}
+#endif
 
 } // namespace

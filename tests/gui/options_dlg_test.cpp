@@ -418,14 +418,22 @@ TEST_F(OptionsTest, TerminalEndingWithAnErrorCodeIsReported)
     };
     Frame().Bind(wxEVT_END_PROCESS, counted);
     const wxString marker = m_tmp.File("ended");
+#ifdef _WIN32
+    cfg::termcmd.Write("cmd /c type nul > \"" + marker + "\"");
+#else
     cfg::termcmd.Write("touch '" + marker + "'");
+#endif
     Command(cmd::Id(cmd::Terminal));
     ASSERT_TRUE(PumpUntil([&] { return ends == 1; }));
     Frame().Unbind(wxEVT_END_PROCESS, counted);
     EXPECT_TRUE(wxFileName::FileExists(marker)) << "the command ran";
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
 
+#ifdef _WIN32
+    const wxString command = "cmd /c exit 3";
+#else
     const wxString command = "sh -c 'exit 3'";
+#endif
     cfg::termcmd.Write(command);
     Command(cmd::Id(cmd::Terminal));
     ASSERT_TRUE(PumpUntil([&] { return !log.messages.empty(); }));
@@ -440,7 +448,10 @@ TEST_F(OptionsTest, TerminalEndingWithAnErrorCodeIsReported)
               "No terminal command is set. Enter one on the General page of the options.");
 }
 
-TEST_F(OptionsTest, TerminalOpensOnTheChosenPortAndNamesMissingPackages)
+// The installation's terminal command, the shell that fills in the port
+// and the packages named for missing programs are Debian's.
+#ifndef _WIN32
+TEST_F(OptionsTest, TerminalOpensOnTheChosenPortAndNamesMissingPackagesPosix)
 {
     ASSERT_TRUE(Start());
     // The installation's own command: a terminal window with picocom in it.
@@ -500,5 +511,6 @@ TEST_F(OptionsTest, TerminalOpensOnTheChosenPortAndNamesMissingPackages)
     EXPECT_NE(log.messages.front().Find("No USB serial adapter was found."), wxNOT_FOUND)
         << log.messages.front();
 }
+#endif
 
 } // namespace

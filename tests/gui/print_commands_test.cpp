@@ -14,6 +14,7 @@
 #include "views/plot_ctrl.h"
 #include "views/plot_list_ctrl.h"
 
+#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/msgdlg.h>
@@ -21,6 +22,7 @@
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -216,10 +218,6 @@ TEST_F(PrintTest, PrintAndPreviewFollowTheGraphPageSetupIsAlwaysOn)
     EXPECT_TRUE(UpdateEnabled(frame, wxID_PRINT_SETUP));
 }
 
-// Under Wine the preview finds no usable printer, even with the prefix's
-// file printer set as the default; the program then says so (the test
-// below), and a real Windows system is needed for this one.
-#ifndef _WIN32
 TEST_F(PrintTest, PreviewFrameIsSizedAfterTheViewFrame)
 {
     ASSERT_TRUE(Start(Names({CopyOfSample("a.log")})));
@@ -238,21 +236,50 @@ TEST_F(PrintTest, PreviewFrameIsSizedAfterTheViewFrame)
     EXPECT_EQ(preview->GetParent(), viewFrame);
     EXPECT_TRUE(preview->HasFlag(wxMAXIMIZE));
     EXPECT_TRUE(preview->IsShown());
-    // The frame asks to be maximised. A window manager makes it fill the
-    // screen; without one, as under Xvfb, it keeps the size it was made with:
-    // nine tenths of the view frame's width, in the proportions 4:3. (The
-    // toolkit reports it maximised either way, so that cannot tell the two
-    // apart.)
-    if (preview->GetSize() != wxDisplay(preview).GetClientArea().GetSize()) {
+    // The frame asks to be maximised. A window manager makes it cover the
+    // screen (Windows lays its borders beyond the screen's edges); without
+    // one, as under Xvfb, it keeps the size it was made with: nine tenths of
+    // the view frame's width, in the proportions 4:3. (GTK reports it
+    // maximised either way, so that cannot tell the two apart.)
+    if (!preview->GetRect().Contains(wxDisplay(preview).GetClientArea())) {
         EXPECT_EQ(preview->GetSize(), wxSize(900, 675));
     }
-    ASSERT_NE(preview->GetControlBar(), nullptr);
-    ASSERT_NE(dynamic_cast<PrintPreview*>(preview->GetControlBar()->GetPrintPreview()), nullptr);
-    EXPECT_NE(preview->GetControlBar()->GetPrintPreview()->GetPrintoutForPrinting(), nullptr);
+    wxPrintPreviewBase* shown =
+        preview->GetControlBar() ? preview->GetControlBar()->GetPrintPreview() : nullptr;
+    ASSERT_NE(dynamic_cast<PrintPreview*>(shown), nullptr);
+    // Laid out for the printer's page: the graph is one page.
+    EXPECT_TRUE(shown->IsOk());
+    EXPECT_EQ(shown->GetMaxPage(), 1);
+    EXPECT_NE(shown->GetPrintoutForPrinting(), nullptr);
+    // The page as the canvas shows it (on Windows drawn through the
+    // printer's context): white paper with the graph's coloured lines.
+    ASSERT_NE(shown->GetCanvas(), nullptr);
+    shown->UpdatePageRendering();
+    wxBitmap canvasPicture(shown->GetCanvas()->GetClientSize());
+    {
+        wxMemoryDC dc(canvasPicture);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        EXPECT_TRUE(shown->PaintPage(shown->GetCanvas(), dc));
+    }
+    const wxImage page = canvasPicture.ConvertToImage();
+    long white = 0, coloured = 0;
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x) {
+            const int r = page.GetRed(x, y), g = page.GetGreen(x, y), b = page.GetBlue(x, y);
+            white += r == 255 && g == 255 && b == 255;
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 80;
+        }
+    const long pixels = long(page.GetWidth()) * page.GetHeight();
+    EXPECT_GT(white, pixels / 4) << "no paper";
+    EXPECT_GT(coloured, 100) << "no graph on the paper";
+    // Restored, it has the size it was made with.
+    preview->Maximize(false);
+    Pump();
+    EXPECT_EQ(preview->GetSize(), wxSize(900, 675));
     preview->Close(true);
     Pump();
 }
-#endif
 
 TEST_F(PrintTest, PreviewFrameSizeRule)
 {

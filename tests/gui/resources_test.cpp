@@ -1,12 +1,15 @@
+#include "help_book_files.h"
 #include "shell_fixture.h"
 
 #include "app/about_dlg.h"
 #include "app/core/install_layout.h"
+#include "app/help_book.h"
 #include "app/help_pages.h"
 #include "app/help_provider.h"
 #include "app/html_window.h"
 #include "app/main_frame.h"
 
+#include <wx/bookctrl.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/filesys.h>
@@ -21,9 +24,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
-#include <wx/wfstream.h>
 #include <wx/xrc/xmlres.h>
-#include <wx/zipstrm.h>
 
 #include <memory>
 #include <set>
@@ -49,17 +50,9 @@ template <typename T> bool Has(wxWindow* parent, const char* name)
     return dynamic_cast<T*>(parent->FindWindow(name)) != nullptr;
 }
 
-std::set<wxString> BookPages(const wxString& book = FindInstalledFile("dravdata.htb"))
+std::set<wxString> BookPages(const wxString& book = FindInstalledFile(HelpBookFileName("dravdata")))
 {
-    std::set<wxString> pages;
-    wxFFileInputStream file(book);
-    if (!file.IsOk())
-        return pages;
-    wxZipInputStream zip(file);
-    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry;
-         entry.reset(zip.GetNextEntry()))
-        pages.insert(entry->GetName());
-    return pages;
+    return HelpBookFiles(book);
 }
 
 TEST(HelpPages, NamesFromMenuLabels)
@@ -86,11 +79,12 @@ TEST(HelpBooks, EachLanguageHasEveryPageOfTheEnglishBook)
     // missing from it would be missing for that language's users.
     const InstallLayout layout = ComputeInstallLayout(BuiltExecutable());
     const wxString share = layout.share + "/" + layout.base;
-    const std::set<wxString> english = BookPages(share + "/dravdata.htb");
+    const wxString book = HelpBookFileName("dravdata");
+    const std::set<wxString> english = BookPages(share + "/" + book);
     ASSERT_GT(english.size(), 3u) << "no English help book";
     EXPECT_EQ(english.count("ersteschritte.html"), 1u);
     for (const char* language : {"de"}) {
-        const std::set<wxString> pages = BookPages(share + "/" + language + "/dravdata.htb");
+        const std::set<wxString> pages = BookPages(share + "/" + language + "/" + book);
         EXPECT_EQ(pages, english) << language;
     }
 }

@@ -17,12 +17,43 @@
 #include <wx/msw/registry.h>
 #endif
 
+namespace {
+
+// Windows reads the build's POSIX-style folder names as on the drive of the
+// current folder; fixed to the drive the test program starts on, they
+// still name the build after a test moved to a folder on another drive.
+const std::filesystem::path& SourceDir()
+{
+    static const std::filesystem::path dir = std::filesystem::absolute(DRAV_SOURCE_DIR);
+    return dir;
+}
+
+const std::filesystem::path& BinDir()
+{
+    static const std::filesystem::path dir = std::filesystem::absolute(DRAV_BUILD_BIN_DIR);
+    return dir;
+}
+
+// Taken before any test runs.
+const bool kDirsFixed = (SourceDir(), BinDir(), true);
+
+wxString FromPath(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return wxString(path.wstring());
+#else
+    return wxString(path.string());
+#endif
+}
+
+} // namespace
+
 wxString BuiltExecutable()
 {
 #ifdef _WIN32
-    return wxString(DRAV_BUILD_BIN_DIR) + "/dravdata.exe";
+    return FromPath(BinDir() / "dravdata.exe");
 #else
-    return wxString(DRAV_BUILD_BIN_DIR) + "/dravdata";
+    return FromPath(BinDir() / "dravdata");
 #endif
 }
 
@@ -36,7 +67,7 @@ wxArrayString Names(std::initializer_list<wxString> names)
 
 wxString SampleLogFile()
 {
-    return wxString(DRAV_SOURCE_DIR) + "/resources/samples/sample.log";
+    return FromPath(SourceDir() / "resources" / "samples" / "sample.log");
 }
 
 int ModalAnswer::Enter(wxDialog* dialog)
@@ -182,6 +213,13 @@ std::string ShellTest::SettingsOnDisk() const
         AppendValues(key, all);
     return all;
 }
+
+bool ShellTest::SettingsStoreMade() const
+{
+    wxRegKey key(wxRegKey::HKCU, "Software\\" + m_settings->Place());
+    size_t keys = 0, values = 0;
+    return key.Exists() && key.GetKeyInfo(&keys, nullptr, &values, nullptr) && keys + values > 0;
+}
 #else
 std::string ShellTest::SettingsOnDisk() const
 {
@@ -196,5 +234,10 @@ std::string ShellTest::SettingsOnDisk() const
         all += text.str();
     }
     return all;
+}
+
+bool ShellTest::SettingsStoreMade() const
+{
+    return !std::filesystem::is_empty(m_tmp.Path() / "config");
 }
 #endif

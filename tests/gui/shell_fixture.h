@@ -87,6 +87,8 @@ protected:
     /// What the settings files hold on disk now (not what the store holds
     /// in memory), all of them one after the other.
     std::string SettingsOnDisk() const;
+    /// Whether the settings store was made at all (even an empty one).
+    bool SettingsStoreMade() const;
 
     TempDir m_tmp;
     bool m_started = false;

@@ -57,8 +57,7 @@ TEST_F(ShellTest, StartupFailuresReportTheInstallationMessagesAndShowNoWindow)
         EXPECT_FALSE(Start({}, install.File("bin/dravdata"))) << c.name;
         EXPECT_EQ(Errors(log), c.expected) << c.name;
         EXPECT_EQ(App().Frame(), nullptr) << c.name;
-        EXPECT_TRUE(m_tmp.Entries() == std::vector<std::string>{"config"})
-            << c.name << ": settings were written";
+        EXPECT_FALSE(SettingsStoreMade()) << c.name << ": settings were written";
     }
 }
 

@@ -282,7 +282,13 @@ TEST_F(Walkthrough, GraphSession)
     EXPECT_NE(readOut.Find(" m3"), wxNOT_FOUND) << readOut;
     Shot("graph-05-read-out");
 
-    // Copy offers a bitmap and an SVG picture.
+    // Copy offers a bitmap and a picture of lines: SVG, or on Windows an
+    // enhanced metafile.
+#ifdef _WIN32
+    const wxDataFormat lines(wxDF_ENHMETAFILE);
+#else
+    const wxDataFormat lines("image/svg+xml");
+#endif
     wxCommandEvent copy(wxEVT_MENU, wxID_COPY);
     copy.SetEventObject(graph);
     graph->ProcessWindowEvent(copy);
@@ -292,7 +298,7 @@ TEST_F(Walkthrough, GraphSession)
         Pump();
         if (wxTheClipboard->Open()) {
             bitmap = wxTheClipboard->IsSupported(wxDF_BITMAP);
-            svg = wxTheClipboard->IsSupported(wxDataFormat("image/svg+xml"));
+            svg = wxTheClipboard->IsSupported(lines);
             wxTheClipboard->Close();
         }
     }

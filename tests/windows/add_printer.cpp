@@ -4,7 +4,8 @@
 //
 //   add_printer.exe NAME
 //
-// Exit code 0 when the printer exists afterwards (also when it did before).
+// Exit code 0 when the printer exists afterwards (also when it did before)
+// and its driver makes a device context for it, as a preview asks for.
 
 #include <windows.h>
 #include <winspool.h>
@@ -29,6 +30,17 @@ bool PrinterExists(const std::wstring& name)
     return true;
 }
 
+// A printer whose driver cannot find its files is still listed and opened;
+// only a device context shows that it is usable.
+bool PrinterMakesDc(const std::wstring& name)
+{
+    HDC dc = CreateDCW(nullptr, name.c_str(), nullptr, nullptr);
+    if (!dc)
+        return false;
+    DeleteDC(dc);
+    return true;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -41,8 +53,10 @@ int wmain(int argc, wchar_t** argv)
     if (PrinterExists(name))
         return 0;
 
-    // The description file goes into the driver folder, where the driver
-    // looks for it by name.
+    // The driver finds its description file among the driver's files, in
+    // the folder of the driver's version below the driver folder. Only a
+    // file named with its full path is copied there, so it is written to
+    // the driver folder first and named by that path.
     HMODULE spooler = LoadLibraryExW(L"winspool.drv", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!spooler)
         return Fail("loading winspool.drv");
@@ -58,7 +72,7 @@ int wmain(int argc, wchar_t** argv)
     if (!GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(driverDir),
                                     sizeof driverDir, &needed))
         return Fail("GetPrinterDriverDirectoryW");
-    const std::wstring ppdPath = std::wstring(driverDir) + L"\\generic.ppd";
+    std::wstring ppdPath = std::wstring(driverDir) + L"\\generic.ppd";
     HANDLE file = CreateFileW(ppdPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -71,16 +85,16 @@ int wmain(int argc, wchar_t** argv)
 
     std::wstring driverName = L"DravData Test PostScript";
     std::wstring driverFile = L"wineps.drv";
-    std::wstring dataFile = L"generic.ppd";
     DRIVER_INFO_3W driver{};
     driver.cVersion = 3;
     driver.pName = driverName.data();
     driver.pDriverPath = driverFile.data();
-    driver.pDataFile = dataFile.data();
+    driver.pDataFile = ppdPath.data();
     driver.pConfigFile = driverFile.data();
-    if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver),
-                             APD_COPY_NEW_FILES | APD_COPY_FROM_DIRECTORY) &&
-        !AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), 0))
+    const BOOL added = AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver),
+                                           APD_COPY_NEW_FILES | APD_COPY_FROM_DIRECTORY);
+    DeleteFileW(ppdPath.c_str()); // the copy is what the driver reads
+    if (!added)
         return Fail("AddPrinterDriverExW");
 
     std::wstring printerName = name;
@@ -99,5 +113,7 @@ int wmain(int argc, wchar_t** argv)
         return Fail("AddPrinterW");
     ClosePrinter(printer);
     SetDefaultPrinterW(name.c_str());
-    return PrinterExists(name) ? 0 : Fail("opening the new printer");
+    if (!PrinterExists(name))
+        return Fail("opening the new printer");
+    return PrinterMakesDc(name) ? 0 : Fail("a device context of the new printer");
 }
