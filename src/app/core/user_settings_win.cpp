@@ -5,9 +5,56 @@
 #include "app/core/user_store.h"
 
 #include <wx/msw/regconf.h>
+#include <wx/msw/registry.h>
 #include <wx/utils.h>
 
 namespace {
+
+// A value of another type than the one asked for (a number typed in as
+// text with the registry editor, a binary value left by another program)
+// counts as absent, as a line that does not read on POSIX does: the next
+// layer decides, and the user is not shown the toolkit's read errors for
+// it each time the program starts. The value itself stays as it is.
+class UserRegistryStore : public wxRegConfig
+{
+public:
+    using wxRegConfig::wxRegConfig;
+
+protected:
+    bool DoReadString(const wxString& key, wxString* value) const override
+    {
+        return IsOfType(key, Kind::Text) && wxRegConfig::DoReadString(key, value);
+    }
+    bool DoReadLong(const wxString& key, long* value) const override
+    {
+        return IsOfType(key, Kind::Number) && wxRegConfig::DoReadLong(key, value);
+    }
+    bool DoReadLongLong(const wxString& key, wxLongLong_t* value) const override
+    {
+        return IsOfType(key, Kind::Number) && wxRegConfig::DoReadLongLong(key, value);
+    }
+
+private:
+    enum class Kind
+    {
+        Text,
+        Number
+    };
+
+    // Only the user's own key is looked at; a value that is not there is
+    // left to the toolkit to find elsewhere.
+    bool IsOfType(const wxString& key, Kind kind) const
+    {
+        wxConfigPathChanger path(this, key);
+        wxRegKey& local = LocalKey();
+        if (!local.HasValue(path.Name()))
+            return true;
+        const wxRegKey::ValueType type = local.GetValueType(path.Name());
+        if (kind == Kind::Text)
+            return type == wxRegKey::Type_String || type == wxRegKey::Type_Expand_String;
+        return type == wxRegKey::Type_Dword;
+    }
+};
 
 // A store below another key of the user's own, as XDG_CONFIG_HOME moves it
 // on Linux: for a second set of settings, and for test runs that must leave
@@ -35,9 +82,9 @@ std::unique_ptr<wxConfigBase> OpenUserStore(const wxString& vendor, const wxStri
     const wxString vendorKey = SafeStoreName(vendor, "DravData");
     const wxString appKey = SafeStoreName(appName, "dravdata");
     if (redirect.empty())
-        return std::make_unique<wxRegConfig>(appKey, vendorKey);
+        return std::make_unique<UserRegistryStore>(appKey, vendorKey);
     // Below the redirecting key, and only there: no machine-wide values.
-    return std::make_unique<wxRegConfig>(appKey, vendorKey,
-                                         redirect + "\\" + vendorKey + "\\" + appKey, wxString(),
-                                         wxCONFIG_USE_LOCAL_FILE);
+    return std::make_unique<UserRegistryStore>(appKey, vendorKey,
+                                               redirect + "\\" + vendorKey + "\\" + appKey,
+                                               wxString(), wxCONFIG_USE_LOCAL_FILE);
 }
