@@ -16,6 +16,7 @@
 #include <utility>
 
 #ifdef _WIN32
+#include "own_console.h"
 #include "settings_sandbox.h"
 
 #include <windows.h>
@@ -227,6 +228,93 @@ TEST_F(DownloadToolTest, WriteFailureHalfWayKeepsThePartAndNamesItPosix)
     EXPECT_EQ(kept.size(), 4096u);
     EXPECT_TRUE(log.compare(0, kept.size(), kept) == 0) << "the beginning, unchanged";
     EXPECT_EQ(WorkFiles(), std::vector<std::string>{"down.part-1.log"}) << "no temporary file left";
+}
+#endif
+
+#ifdef _WIN32
+// Takes the console's events in the test itself, which shares the console
+// with the tool it started.
+BOOL WINAPI IgnoredByTheTest(DWORD)
+{
+    return TRUE;
+}
+
+// The size of a file the tool still holds open.
+long long SizeOnDisk(const std::filesystem::path& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Ctrl+C in the console the tool runs in ends the download as the dialog's
+// Cancel does: what arrived is kept under a part name, and no hidden
+// temporary file stays.
+TEST_F(DownloadToolTest, CtrlCAtTheConsoleKeepsWhatArrivedWindows)
+{
+    // A console of the test's own, which the tool shares.
+    ASSERT_TRUE(AttachOwnConsole());
+
+    // Half the log, then silence; without a time-out only Ctrl+C ends it.
+    const std::string log = SampleBytes();
+    const std::string half = log.substr(0, log.size() / 2);
+    FakeInstrument fake(log, InstrumentVariant::StallInData);
+    TempDir capture;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    auto output = [&](const char* name) {
+        return ::CreateFileW((capture.Path() / name).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                             &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE out = output("out");
+    HANDLE err = output("err");
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    ASSERT_NE(err, INVALID_HANDLE_VALUE);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    std::wstring line = L"\"" + std::filesystem::u8path(kTool).wstring() +
+                        L"\" download --out down.log --timeout 0 --port " +
+                        wxString::FromUTF8(fake.DevicePath()).ToStdWstring();
+    const std::wstring folder = (dir.Path() / "work").wstring();
+    PROCESS_INFORMATION child{};
+    const bool started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          folder.c_str(), &startup, &child);
+    ::CloseHandle(out);
+    ::CloseHandle(err);
+    ASSERT_TRUE(started) << ::GetLastError();
+    ::CloseHandle(child.hThread);
+
+    // Waits for the half in the temporary file, up to a deadline.
+    bool arrived = false;
+    for (int i = 0; i < 3000 && !arrived; ++i) {
+        for (const std::string& name : WorkFiles())
+            arrived = arrived || (name.rfind(".down.log.download-", 0) == 0 &&
+                                  SizeOnDisk(Work(name)) == static_cast<long long>(half.size()));
+        if (!arrived && ::WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0)
+            break;
+    }
+    EXPECT_TRUE(arrived) << "the half did not arrive";
+    ASSERT_TRUE(::SetConsoleCtrlHandler(IgnoredByTheTest, TRUE));
+    EXPECT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << ::GetLastError();
+    const DWORD waited = ::WaitForSingleObject(child.hProcess, 60000);
+    if (waited != WAIT_OBJECT_0)
+        ::TerminateProcess(child.hProcess, 1);
+    DWORD status = 0;
+    ::GetExitCodeProcess(child.hProcess, &status);
+    ::CloseHandle(child.hProcess);
+    ::SetConsoleCtrlHandler(IgnoredByTheTest, FALSE);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "Ctrl+C did not end the download";
+
+    const std::string messages = ReadFile(capture.Path() / "err");
+    EXPECT_EQ(status, 2u) << messages;
+    EXPECT_NE(messages.find("The download was cancelled."), std::string::npos) << messages;
+    EXPECT_NE(messages.find("kept in 'down.part-1.log'"), std::string::npos) << messages;
+    EXPECT_TRUE(ReadFile(Work("down.part-1.log")) == half) << "what arrived, unchanged";
+    EXPECT_EQ(WorkFiles(), std::vector<std::string>{"down.part-1.log"});
 }
 #endif
 

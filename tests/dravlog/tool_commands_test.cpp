@@ -25,6 +25,8 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#include "own_console.h"
+
 #include <io.h>
 #include <windows.h>
 #else
@@ -140,23 +142,7 @@ BOOL WINAPI NoteHandlerThread(DWORD)
 void InterruptFromTheConsole()
 {
     constexpr DWORD kDeadline = 60000;
-    // A test run has no console of its own: it gets one, keeping its
-    // standard handles, as the tool in a command window has one.
-    static const bool attached = [] {
-        const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-        HANDLE kept[3];
-        for (int i = 0; i < 3; ++i)
-            kept[i] = ::GetStdHandle(kinds[i]);
-        // The console Wine gives a program started from a script takes no
-        // events; a console of the program's own does.
-        ::FreeConsole();
-        const bool made = ::AllocConsole();
-        for (int i = 0; i < 3; ++i)
-            ::SetStdHandle(kinds[i], kept[i]);
-        return made;
-    }();
-    ASSERT_TRUE(attached) << "no console";
-    ::SetConsoleCtrlHandler(nullptr, FALSE); // Ctrl+C is not ignored
+    ASSERT_TRUE(AttachOwnConsole()) << "no console";
     ::ResetEvent(g_handlerSeen);
     ASSERT_TRUE(::SetConsoleCtrlHandler(NoteHandlerThread, TRUE));
     ASSERT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << ::GetLastError();
