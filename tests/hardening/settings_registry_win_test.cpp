@@ -171,11 +171,16 @@ TEST_F(SettingsRegistryWindows, KeyTheUserMayNotReadIsNeitherReadNorReplaced)
         ::RegCloseKey(probe);
     ASSERT_EQ(probed, ERROR_ACCESS_DENIED) << "the system does not enforce the key's access list";
 
-    Run([] {
+    const std::vector<wxString> messages = Run([] {
         EXPECT_EQ(cfg::bps.Read(), cfg::bps.Default()) << "the closed key was read";
         EXPECT_EQ(cfg::width.Read(), cfg::width.Default()) << "the closed key was read";
         cfg::bps.Write(115200);
+        // In this run the program goes on with what it was told.
+        EXPECT_EQ(cfg::bps.Read(), 115200);
     });
+    // Told once, not at every read and write.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find(wxString(m_key) + "' cannot be opened"), wxNOT_FOUND) << messages[0];
 
     // Opened again to the user, the key holds what it held.
     {

@@ -3,10 +3,15 @@
 
 #include "app/core/user_settings.h"
 #include "app/core/user_store.h"
+#include "logfile/translate.h"
 
+#include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/msw/regconf.h>
 #include <wx/msw/registry.h>
 #include <wx/utils.h>
+
+#include <windows.h>
 
 namespace {
 
@@ -71,6 +76,18 @@ wxString RedirectFromEnvironment()
     return key;
 }
 
+// Whether the key below HKEY_CURRENT_USER can be read and written, or is
+// not there yet (it is made on the first write).
+bool KeyUsable(const wxString& path)
+{
+    HKEY key = nullptr;
+    const LONG opened =
+        ::RegOpenKeyExW(HKEY_CURRENT_USER, path.wc_str(), 0, KEY_READ | KEY_WRITE, &key);
+    if (opened == ERROR_SUCCESS)
+        ::RegCloseKey(key);
+    return opened == ERROR_SUCCESS || opened == ERROR_FILE_NOT_FOUND;
+}
+
 } // namespace
 
 std::unique_ptr<wxConfigBase> OpenUserStore(const wxString& vendor, const wxString& appName,
@@ -81,10 +98,22 @@ std::unique_ptr<wxConfigBase> OpenUserStore(const wxString& vendor, const wxStri
     // A backslash would open a key elsewhere in the user's registry.
     const wxString vendorKey = SafeStoreName(vendor, "DravData");
     const wxString appKey = SafeStoreName(appName, "dravdata");
+    // Below HKEY_CURRENT_USER\Software, where the toolkit puts it.
+    const wxString path =
+        (redirect.empty() ? wxString() : redirect + "\\") + vendorKey + "\\" + appKey;
+    // A key closed to the user (by an administrator or another program) is
+    // told once, and the program runs on its defaults in a store of this run
+    // only, instead of the toolkit's message at every read and write; the
+    // key stays as it is.
+    if (!KeyUsable("Software\\" + path)) {
+        wxLogError(Tr("The settings key 'HKEY_CURRENT_USER\\Software\\%s' cannot be opened; "
+                      "the settings of this run are not kept."),
+                   path);
+        return std::make_unique<wxFileConfig>(wxString(), wxString(), wxString(), wxString(), 0);
+    }
     if (redirect.empty())
         return std::make_unique<UserRegistryStore>(appKey, vendorKey);
     // Below the redirecting key, and only there: no machine-wide values.
-    return std::make_unique<UserRegistryStore>(appKey, vendorKey,
-                                               redirect + "\\" + vendorKey + "\\" + appKey,
-                                               wxString(), wxCONFIG_USE_LOCAL_FILE);
+    return std::make_unique<UserRegistryStore>(appKey, vendorKey, path, wxString(),
+                                               wxCONFIG_USE_LOCAL_FILE);
 }
