@@ -370,13 +370,14 @@ bool LogOutputStream::FlushToFile()
 int LogOutputStream::KeepPartialAs(const wxString& path)
 {
     if (m_committed)
-        return EIO;
+        return kIoError;
     if (!m_finished && m_lasterror != wxSTREAM_WRITE_ERROR && m_compress &&
         !Deflate(nullptr, 0, Z_FINISH))
         m_lasterror = wxSTREAM_WRITE_ERROR;
     m_finished = true;
     const int result = m_file.KeepPartialAs(FileNameBytes(path));
-    if (result != EEXIST)
+    // A name that is taken leaves the part to be kept under the next one.
+    if (result != kFileExistsError)
         m_committed = true;
     return result;
 }

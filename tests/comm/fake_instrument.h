@@ -17,6 +17,7 @@ enum class InstrumentVariant
     Silence,                ///< never answers
     HangUpInData,           ///< the line goes dead half-way through the data
     Trickle,                ///< the data one byte every 200 ms for 3 s, then the rest at once
+    StallInData,            ///< half the data, then silence on a line left open
 };
 
 /// Plays the instrument's side of the download on a pseudo-terminal pair:

@@ -1,14 +1,17 @@
 // `dravlog download` and `dravlog ports` run inside the test: the download
 // with a clock the test moves on, in step with the fake instrument, so that
 // what arrives in which poll and how long a silence lasts never depend on the
-// machine's speed; the port list with made-up ports.
+// machine's speed; the port list with made-up ports. The Windows build runs
+// them under Wine, the instrument played for it by the Linux build's server.
 
 #include "app/core/startup.h"
 #include "comm/core/port_enumerator.h"
 #include "dravlog/commands.h"
 #include "dravlog/download_clock.h"
+#include "dravlog/terminal.h"
 #include "fake_instrument.h"
 #include "gzip_text.h"
+#include "settings_sandbox.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +22,28 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
+#ifdef _WIN32
+#include "own_console.h"
+
+#include <io.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 using std::chrono::milliseconds;
+
+#ifdef _WIN32
+const char* const kToolName = "/dravlog.exe";
+#else
+const char* const kToolName = "/dravlog";
+#endif
 
 std::string SampleBytes()
 {
@@ -44,15 +61,21 @@ std::string Contents(std::FILE* file)
 }
 
 /// Runs `command` with its standard output and error going to files, as a
-/// script that captures them would see it.
+/// script that captures them would see it, and set up as the tool's own
+/// start sets them up.
 ToolResult Captured(const std::function<int()>& command)
 {
     struct Redirect
     {
-        std::FILE* file = std::tmpfile();
+        TempDir dir;
+        std::FILE* file = std::fopen((dir.Path() / "captured").string().c_str(), "w+b");
         int fd;
         int saved;
-        explicit Redirect(int target) : fd(target), saved(dup(target)) { dup2(fileno(file), fd); }
+        explicit Redirect(int target) : fd(target), saved(dup(target))
+        {
+            if (!file || saved < 0 || dup2(fileno(file), fd) < 0)
+                throw std::runtime_error("cannot capture the standard streams");
+        }
         ~Redirect()
         {
             dup2(saved, fd);
@@ -61,12 +84,14 @@ ToolResult Captured(const std::function<int()>& command)
         }
     };
     std::fflush(stdout);
-    Redirect out(STDOUT_FILENO);
-    Redirect err(STDERR_FILENO);
-    ToolResult result;
-    result.status = command();
-    std::fflush(stdout);
     std::fflush(stderr);
+    Redirect out(1);
+    Redirect err(2);
+    ToolResult result;
+    {
+        ToolStreams streams;
+        result.status = command();
+    }
     result.out = Contents(out.file);
     result.err = Contents(err.file);
     return result;
@@ -86,10 +111,9 @@ public:
         m_instrument.Step(std::chrono::duration_cast<milliseconds>(interval));
         if (onWait)
             onWait(m_now - TimePoint());
-        // A download that never ends is stopped as Ctrl-C stops it, so that
-        // the test fails instead of running for ever.
+        // A download that never ends fails the test instead of running for ever.
         if (m_now - TimePoint() > std::chrono::minutes(10))
-            std::raise(SIGINT);
+            throw std::runtime_error("the download did not end in ten minutes of its time");
     }
     Duration Elapsed() const { return m_now - TimePoint(); }
     /// Called after each wait with the time passed, once the instrument has acted.
@@ -100,6 +124,65 @@ private:
     TimePoint m_now{};
 };
 
+#ifdef _WIN32
+HANDLE g_handlerThread = nullptr;
+HANDLE g_handlerSeen = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+// Registered after the tool's, it is called first, on the thread the system
+// starts for the event, and passes the event on to the tool's.
+BOOL WINAPI NoteHandlerThread(DWORD)
+{
+    g_handlerThread = ::OpenThread(SYNCHRONIZE, FALSE, ::GetCurrentThreadId());
+    ::SetEvent(g_handlerSeen);
+    return FALSE;
+}
+
+/// Ctrl+C at the tool's console. The test goes on once the thread that ran
+/// the tool's handler has ended: by then the tool has taken note of it.
+void InterruptFromTheConsole()
+{
+    constexpr DWORD kDeadline = 60000;
+    ASSERT_TRUE(AttachOwnConsole()) << "no console";
+    ::ResetEvent(g_handlerSeen);
+    ASSERT_TRUE(::SetConsoleCtrlHandler(NoteHandlerThread, TRUE));
+    ASSERT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << ::GetLastError();
+    ASSERT_EQ(::WaitForSingleObject(g_handlerSeen, kDeadline), WAIT_OBJECT_0);
+    ASSERT_TRUE(g_handlerThread);
+    EXPECT_EQ(::WaitForSingleObject(g_handlerThread, kDeadline), WAIT_OBJECT_0);
+    ::CloseHandle(g_handlerThread);
+    g_handlerThread = nullptr;
+    ::SetConsoleCtrlHandler(NoteHandlerThread, FALSE);
+}
+#else
+/// The terminal the tool ran in is closed.
+void InterruptFromTheConsole()
+{
+    std::raise(SIGHUP);
+}
+#endif
+
+/// What a file holds while a download still has it open.
+std::string ReadWhileInUse(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    // The download lets others read it and delete it, so this open must let
+    // it go on writing and deleting.
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::string bytes;
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buffer[4096];
+    for (DWORD got = 0; ::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0;)
+        bytes.append(buffer, got);
+    ::CloseHandle(file);
+    return bytes;
+#else
+    return ReadFile(path);
+#endif
+}
+
 class ToolCommandsTest : public ::testing::Test
 {
 protected:
@@ -108,14 +191,8 @@ protected:
         // As the tool's own start finds its installation.
         StartupInfo startup;
         ASSERT_TRUE(
-            InitInstallation(wxString(DRAV_BUILD_BIN_DIR) + "/dravlog", "dravdata", startup));
+            InitInstallation(wxString(DRAV_BUILD_BIN_DIR) + kToolName, "dravdata", startup));
     }
-    void SetUp() override
-    {
-        // The tool reads the desktop program's settings; these are the test's own.
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-    }
-    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 
     /// `dravlog download --out OUT --port <the instrument> --timeout SECONDS`.
     ToolResult Download(FakeInstrument& instrument, const wxString& out, long timeout,
@@ -132,8 +209,8 @@ protected:
         return result;
     }
 
-    TempDir config;
-    TempDir work; ///< where the downloads go
+    SettingsSandbox settings; ///< the tool reads the desktop program's settings: the test's own
+    TempDir work;             ///< where the downloads go
     DownloadClock::Duration elapsed{};
 };
 
@@ -216,13 +293,12 @@ TEST_F(ToolCommandsTest, WhatArrivesIsOnDiskAtEveryPollAndAHangUpKeepsIt)
         for (const std::string& name : work.Entries()) {
             if (name.rfind(".slow.log.download-", 0) != 0)
                 continue;
-            const std::string bytes = ReadFile(work.Path() / name);
+            const std::string bytes = ReadWhileInUse(work.Path() / name);
             onDisk = std::max(onDisk, bytes.size());
             prefix = prefix && log.compare(0, bytes.size(), bytes) == 0;
         }
-        // The terminal the tool ran in is closed.
         if (elapsed == std::chrono::milliseconds(2000))
-            std::raise(SIGHUP);
+            InterruptFromTheConsole();
     });
     EXPECT_GT(onDisk, 0u) << "the bytes waited in a buffer";
     EXPECT_TRUE(prefix);
@@ -235,6 +311,56 @@ TEST_F(ToolCommandsTest, WhatArrivesIsOnDiskAtEveryPollAndAHangUpKeepsIt)
     EXPECT_TRUE(log.compare(0, part.size(), part) == 0);
     EXPECT_EQ(work.Entries(), std::vector<std::string>{"slow.part-1.log"});
 }
+
+/// Holds a file open as a download still writing it holds its temporary file.
+class HeldAsInUse
+{
+public:
+    explicit HeldAsInUse(const wxString& path)
+    {
+#ifdef _WIN32
+        m_file = ::CreateFileW(path.wc_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+#else
+        m_fd = ::open(path.fn_str(), O_RDONLY);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+#endif
+    }
+    ~HeldAsInUse()
+    {
+#ifdef _WIN32
+        if (m_file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_file);
+#else
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+    }
+    HeldAsInUse(const HeldAsInUse&) = delete;
+    HeldAsInUse& operator=(const HeldAsInUse&) = delete;
+
+#ifdef _WIN32
+    bool Holds() const
+    {
+        return m_file != INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+#else
+    bool Holds() const
+    {
+        return m_fd >= 0;
+    }
+
+private:
+    int m_fd = -1;
+#endif
+};
 
 /// Gzip data as a killed download leaves it: ended at a sync point, without
 /// the end of the compressed data and its trailer.
@@ -265,15 +391,14 @@ TEST_F(ToolCommandsTest, WhatAKilledDownloadLeftIsNamedOnTheNext)
     work.WriteFile(".down.log.download-Xy12Zq", "the first half of a logger");
     work.WriteFile(".down.log.download-Ab34Cd", "");
     const wxString busy = work.WriteFile(".other.log.download-Ef56Gh", "still coming");
-    const int held = ::open(busy.fn_str(), O_RDONLY);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto held = std::make_unique<HeldAsInUse>(busy);
+    ASSERT_TRUE(held->Holds());
     work.WriteFile(".saved.log.Ij78Kl", "a save's temporary file");
 
     const std::string log = SampleBytes();
     FakeInstrument instrument(log, InstrumentVariant::Normal, FakeInstrument::Stepped{});
     const ToolResult r = Download(instrument, work.File("down.log"), 20);
-    ::close(held);
+    held.reset();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("A download that was cut off earlier left its data in '" +
                          work.File("down.part-1.log") + "'"),
@@ -331,6 +456,16 @@ TEST_F(ToolCommandsTest, PortsListsNameTabDevice)
         const char* why;
     } const cases[] = {
         {{}, "", "a machine without serial ports lists nothing"},
+#ifdef _WIN32
+        {{{"COM10",
+           "USB Serial Port",
+           "FTDIBUS\\VID_0403+PID_6001+A1\\0000",
+           {"FTDIBUS\\COMPORT&VID_0403&PID_6001"},
+           true},
+          {"COM1", "Communications Port", "ACPI\\PNP0501\\0", {"ACPI\\PNP0501"}}},
+         "Communications Port (COM1)\tCOM1\nUSB Serial Port (COM10)\tCOM10\n",
+         "a line each, in port order, named as the options dialog names them"},
+#else
         {{{"/dev/ttyUSB0",
            "FT232R USB UART",
            "/dev/serial/by-id/usb-FTDI_A1-if00-port0",
@@ -338,6 +473,7 @@ TEST_F(ToolCommandsTest, PortsListsNameTabDevice)
           {"/dev/ttyS0", "Serial port", "/sys/devices/pnp0/tty/ttyS0", {"pnp:PNP0501"}}},
          "Serial port (ttyS0)\t/dev/ttyS0\nFT232R USB UART (ttyUSB0)\t/dev/ttyUSB0\n",
          "a line each, in port order, named as the options dialog names them"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -354,7 +490,12 @@ TEST_F(ToolCommandsTest, WithoutAPortAndWithoutAnAdapterNothingIsWrittenTo)
 {
     // A PC's first port is often the console: it never receives "#LH" unasked.
     SetSystemPortEnumerator(std::make_shared<MadeUpPorts>(std::vector<DiscoveredDevice>{
-        {"/dev/ttyS0", "Serial port", "/sys/devices/pnp0/00:00", {"pnp:PNP0501"}}}));
+#ifdef _WIN32
+        {"COM1", "Communications Port", "ACPI\\PNP0501\\0", {"ACPI\\PNP0501"}}
+#else
+        {"/dev/ttyS0", "Serial port", "/sys/devices/pnp0/00:00", {"pnp:PNP0501"}}
+#endif
+    }));
     DownloadOptions options;
     options.out = work.File("down.log");
     const ToolResult r = Captured([&] { return RunDownload(options); });

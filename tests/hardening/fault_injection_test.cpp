@@ -5,6 +5,7 @@
 #include "hardening_support.h"
 
 #include "export/core/export_file.h"
+#include "file_size_limit.h"
 #include "log_capture.h"
 #include "logfile/errors.h"
 #include "logfile/file_streams.h"
@@ -101,7 +102,7 @@ TEST(FaultInjection, OutputFailingAfterAnyByteCountKeepsTheOldFileAndReportsOnce
                 fault << log.messages.size() << " messages";
             } else if (!log.messages[0].StartsWith("Cannot write '" + target +
                                                    "'; the file was not changed.") ||
-                       !log.messages[0].Contains("(error 27")) {
+                       !log.messages[0].Contains(wxString::Format("(error %d", kFileLimitError))) {
                 fault << "message: " << log.messages[0].utf8_str().data();
             } else if (tmp.Entries() != std::vector<std::string>{c.name}) {
                 fault << "a temporary file was left behind";

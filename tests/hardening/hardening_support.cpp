@@ -92,18 +92,3 @@ size_t FailingInput::OnSysRead(void* buffer, size_t size)
     m_pos += n;
     return n;
 }
-
-FileSizeLimit::FileSizeLimit(rlim_t bytes)
-{
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    rlimit small = m_old;
-    small.rlim_cur = bytes;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-}
-
-FileSizeLimit::~FileSizeLimit()
-{
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
-}

@@ -6,9 +6,6 @@
 
 #include <wx/stream.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -41,19 +38,4 @@ private:
     std::string m_data;
     size_t m_failAt;
     size_t m_pos = 0;
-};
-
-/// While alive, no file of this process may grow past `bytes`: writes past it
-/// fail with EFBIG (the signal that would end the process is ignored).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
 };

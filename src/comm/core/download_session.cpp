@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 
 #include <zlib.h>
 
@@ -200,7 +199,7 @@ wxString DownloadSession::PartKeptNote() const
 bool DownloadSession::KeepPartial(int* error)
 {
     m_done = true;
-    int result = EIO;
+    int result = kIoError;
     if (m_output && m_written) {
         // Never over a file: an earlier complete download of the same name
         // is worth more than this part.

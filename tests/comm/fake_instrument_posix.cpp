@@ -259,6 +259,9 @@ struct FakeInstrument::Line
             steps.push_back(MakeAction(Action::Drain));
             steps.push_back(MakeAction(Action::HangUp));
             return;
+        case InstrumentVariant::StallInData:
+            steps.push_back(MakeSend(log.substr(0, log.size() / 2)));
+            return;
         case InstrumentVariant::Trickle: {
             // A slow line: never silent for long, though the whole takes far
             // longer than any pause.

@@ -37,7 +37,7 @@ std::vector<Relayed> RelayedBy(const std::function<void()>& part)
     return relayed;
 }
 
-TEST(RunAsUnprivileged, FailuresOfThePartFailTheTest)
+TEST(RunAsUnprivilegedPosix, FailuresOfThePartFailTheTest)
 {
     using R = ::testing::TestPartResult;
     struct Case
@@ -76,7 +76,7 @@ TEST(RunAsUnprivileged, FailuresOfThePartFailTheTest)
     }
 }
 
-TEST(RunAsUnprivileged, ThePartIsRefusedWhatAnOrdinaryUserIsRefused)
+TEST(RunAsUnprivilegedPosix, ThePartIsRefusedWhatAnOrdinaryUserIsRefused)
 {
     const bool root = geteuid() == 0;
     TempDir dir;

@@ -5,6 +5,7 @@
 
 #include "app/core/config_keys.h"
 #include "app/core/user_settings.h"
+#include "file_size_limit.h"
 #include "log_capture.h"
 #include "logfile/log_settings.h"
 #include "temp_dir.h"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsFile : public ::testing::Test
+class SettingsFilePosix : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -100,7 +101,7 @@ bool HasLine(const std::string& text, const std::string& line)
 
 } // namespace
 
-TEST_F(SettingsFile, WrongTypesReadAsDefaultsAndStayInTheFile)
+TEST_F(SettingsFilePosix, WrongTypesReadAsDefaultsAndStayInTheFile)
 {
     const std::string original = "bps=fast\n"
                                  "rtscts=maybe\n"
@@ -122,7 +123,7 @@ TEST_F(SettingsFile, WrongTypesReadAsDefaultsAndStayInTheFile)
         EXPECT_TRUE(HasLine(now, line)) << line << " missing from:\n" << now;
 }
 
-TEST_F(SettingsFile, CorruptLinesAreReportedAndKeptWithTheValidOnes)
+TEST_F(SettingsFilePosix, CorruptLinesAreReportedAndKeptWithTheValidOnes)
 {
     const std::string original = std::string("bps=4800\n"
                                              "\x01\x02 garbage without an equals sign\n"
@@ -152,7 +153,7 @@ TEST_F(SettingsFile, CorruptLinesAreReportedAndKeptWithTheValidOnes)
     });
 }
 
-TEST_F(SettingsFile, TextInAnotherEncodingKeepsItsCharacters)
+TEST_F(SettingsFilePosix, TextInAnotherEncodingKeepsItsCharacters)
 {
     WriteAll(m_path, "termcmd=xterm -T M\xfcller\n");
     const wxString expected = wxString::FromUTF8("xterm -T M\xc3\xbcller");
@@ -163,7 +164,7 @@ TEST_F(SettingsFile, TextInAnotherEncodingKeepsItsCharacters)
     Run([&] { EXPECT_EQ(cfg::termcmd.Read(), expected); });
 }
 
-TEST_F(SettingsFile, UnreadableFileIsNeitherReadNorReplaced)
+TEST_F(SettingsFilePosix, UnreadableFileIsNeitherReadNorReplaced)
 {
     const std::string original = "bps=4800\nwidth=900\n";
     WriteAll(m_path, original);
@@ -183,7 +184,7 @@ TEST_F(SettingsFile, UnreadableFileIsNeitherReadNorReplaced)
     EXPECT_EQ(ReadAll(m_path), original);
 }
 
-TEST_F(SettingsFile, FullDeviceKeepsTheOldFile)
+TEST_F(SettingsFilePosix, FullDeviceKeepsTheOldFile)
 {
     const std::string original = "bps=4800\nwidth=900\n";
     WriteAll(m_path, original);
@@ -199,7 +200,7 @@ TEST_F(SettingsFile, FullDeviceKeepsTheOldFile)
               1);
 }
 
-TEST_F(SettingsFile, FolderInThePlaceOfTheFileRunsOnDefaults)
+TEST_F(SettingsFilePosix, FolderInThePlaceOfTheFileRunsOnDefaults)
 {
     fs::create_directories(m_path);
     const std::vector<wxString> messages = Run([] {
