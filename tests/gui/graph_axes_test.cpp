@@ -216,8 +216,11 @@ TEST_F(AxesTest, RemeasuredTextsFollowTheContextTheyAreDrawnOn)
     {
         // Another device of another resolution, as printing draws on.
         const wxString path = wxFileName::CreateTempFileName("axis");
-        wxSVGFileDC svg(path, 1000, 1000, 300);
-        EXPECT_EQ(axis.Width(svg, m_graph), fresh(svg, small)) << "another device";
+        {
+            wxSVGFileDC svg(path, 1000, 1000, 300);
+            EXPECT_EQ(axis.Width(svg, m_graph), fresh(svg, small)) << "another device";
+        }
+        // Only once the drawing has closed it: Windows keeps an open file.
         wxRemoveFile(path);
     }
     EXPECT_EQ(axis.Width(m_dc, m_graph), first) << "back on the first context";

@@ -387,7 +387,9 @@ TEST(GraphSeries, PolylinesStrokeAsTheContextDrawsThem)
                 dc.Clear();
                 dc.SetUserScale(cases[c].scale, cases[c].scale);
                 dc.SetDeviceOrigin(7, 11);
-                dc.GetGraphicsContext()->SetAntialiasMode(wxANTIALIAS_NONE);
+                // A GDI context (Windows) has no graphics context and draws unsmoothed.
+                if (wxGraphicsContext* context = dc.GetGraphicsContext())
+                    context->SetAntialiasMode(wxANTIALIAS_NONE);
                 dc.SetPen(pen);
                 if (together)
                     StrokePolylines(dc, points, starts);

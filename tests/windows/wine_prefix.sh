@@ -31,14 +31,17 @@ case "$action" in
     if [ $status -eq 0 ] && [ -n "${3:-}" ]; then
       timeout 120 wine "$3" "DravData Test Printer" </dev/null >>"$log" 2>&1 || status=$?
     fi
+    # A program that crashes prints its backtrace and ends, instead of
+    # waiting on a crash dialog that nobody closes until the test times out.
     # Wine hands the windows of a program to the window manager, and waits
     # up to two seconds for it each time a window is hidden or closed. The
     # test display has none, so every test that closes the main window
     # would wait: the test programs keep their windows to themselves.
-    if [ $status -eq 0 ] && [ $# -gt 3 ]; then
-      reg="$WINEPREFIX/unmanaged.reg"
+    if [ $status -eq 0 ]; then
+      reg="$WINEPREFIX/test-settings.reg"
       {
-        printf 'REGEDIT4\n'
+        printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n'
+        printf '"ShowCrashDialog"=dword:00000000\n'
         for program in "${@:4}"; do
           printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\n' "$program"
           printf '"Managed"="N"\n'
