@@ -119,6 +119,7 @@ TEST(GraphZoom, TimeOnlyWheelKeepsTheValueAxisAndTheTimeLabels)
         EXPECT_EQ(g->GetPosY(), posY) << "the scrollbar that appeared must not move the values";
     }
     // The scrollbars agree with the view: scrolling by nothing changes nothing.
+    SettleLayout(*g);
     wxScrollWinEvent scroll(wxEVT_SCROLLWIN_THUMBRELEASE, g->GetScrollPos(wxVERTICAL), wxVERTICAL);
     scroll.SetEventObject(g);
     g->GetEventHandler()->ProcessEvent(scroll);

@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -58,6 +59,19 @@ void PumpEvents()
     for (int i = 0; i < 5; ++i) {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->Yield(true);
+    }
+}
+
+void SettleLayout(wxWindow& window)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    wxSize last = window.GetClientSize();
+    for (int steady = 0; steady < 3 && std::chrono::steady_clock::now() < deadline;) {
+        PumpEvents();
+        wxTheApp->ProcessIdle();
+        const wxSize now = window.GetClientSize();
+        steady = now == last && !wxTheApp->Pending() ? steady + 1 : 0;
+        last = now;
     }
 }
 

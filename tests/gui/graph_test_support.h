@@ -55,6 +55,11 @@ private:
 
 /// Lets pending events and idle processing run.
 void PumpEvents();
+/// Pumps events until `window`'s client size has stayed the same over a few
+/// rounds with nothing pending (at most a few seconds): a scrollbar that
+/// appeared resizes the window only once the toolkit has laid it out, which
+/// a loaded machine may not have done within PumpEvents().
+void SettleLayout(wxWindow& window);
 
 /// Local time is UTC from here on, for the figures written in UTC.
 void UseUtcAsLocalTime();
