@@ -288,19 +288,10 @@ RangeExtent SeriesExtents::Extent(size_t begin, size_t end) const
         if (e.valid)
             join(e.lo, e.hi);
     };
-    // Greedy aligned blocks: each step takes the largest block that starts
-    // at k and ends by b1.
-    size_t k = b0;
-    while (k < b1) {
-        size_t level = 0;
-        while (level + 1 < m_levels.size() && k % (size_t(2) << level) == 0 &&
-               k + (size_t(2) << level) <= b1)
-            ++level;
-        const Node& node = m_levels[level][k >> level];
+    ForEachAlignedBlock(b0, b1, [&](const Node& node) {
         join(node.lo, node.hi);
         r.nan = r.nan || (node.flags & kHasNaN);
-        k += size_t(1) << level;
-    }
+    });
     // The partial blocks at both ends are looked at sample by sample only
     // when their block as a whole could widen the extent or holds a NaN:
     // mostly it cannot, and the samples stay in memory untouched.
@@ -343,15 +334,7 @@ void SeriesExtents::Prefetch(size_t begin, size_t end) const
     partial(b0 - 1, begin, b0 * unit);
     partial(b1, b1 * unit, end);
     // The same walk as Extent(), touching each node it will read.
-    size_t k = b0;
-    while (k < b1) {
-        size_t level = 0;
-        while (level + 1 < m_levels.size() && k % (size_t(2) << level) == 0 &&
-               k + (size_t(2) << level) <= b1)
-            ++level;
-        __builtin_prefetch(&m_levels[level][k >> level]);
-        k += size_t(1) << level;
-    }
+    ForEachAlignedBlock(b0, b1, [](const Node& node) { __builtin_prefetch(&node); });
     // A range with a NaN is drawn run by run, from the samples of its
     // blocks that hold a NaN. Their nodes come in order, and are mostly in
     // the cache already.

@@ -139,6 +139,21 @@ private:
         kAllNaN = 2
     };
     void Build() const;
+    /// Covers the first-level blocks [b0, b1) with the fewest aligned
+    /// blocks, calling fn(node) on each: each step takes the largest block
+    /// that starts at the current one and ends by b1.
+    template <typename Fn> void ForEachAlignedBlock(size_t b0, size_t b1, Fn&& fn) const
+    {
+        size_t k = b0;
+        while (k < b1) {
+            size_t level = 0;
+            while (level + 1 < m_levels.size() && k % (size_t(2) << level) == 0 &&
+                   k + (size_t(2) << level) <= b1)
+                ++level;
+            fn(m_levels[level][k >> level]);
+            k += size_t(1) << level;
+        }
+    }
 
     const double* m_values;
     size_t m_size;

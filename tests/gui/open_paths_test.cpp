@@ -80,6 +80,20 @@ protected:
     {
         std::ofstream(m_tmp.Path() / name, std::ios::binary) << bytes;
     }
+    /// Chooses every entry of the File menu's history in turn; the first
+    /// tags of the documents open afterwards.
+    std::set<wxString> OpenEveryHistoryEntry(const wxFileHistory& history)
+    {
+        for (size_t i = 0; i < history.GetCount(); ++i) {
+            wxCommandEvent open(wxEVT_MENU, int(history.GetBaseId() + i));
+            App().Docs()->ProcessEvent(open);
+            Pump();
+        }
+        std::set<wxString> tags;
+        for (const DravDataDoc* opened : Documents())
+            tags.insert(FirstTag(opened));
+        return tags;
+    }
 };
 
 // Names that are not UTF-8 open, save and come back from the file history
@@ -124,14 +138,7 @@ TEST_F(OpenPathsTest, NamesInAnyBytesOpenSaveAndReturnFromTheHistoryPosix)
         remembered.insert(FileNameBytes(history->GetHistoryFile(i)));
     for (const std::string& name : {stray, beyond, surrogate})
         EXPECT_EQ(remembered.count((m_tmp.Path() / name).string()), 1u);
-    for (size_t i = 0; i < history->GetCount(); ++i) {
-        wxCommandEvent open(wxEVT_MENU, int(history->GetBaseId() + i));
-        App().Docs()->ProcessEvent(open);
-        Pump();
-    }
-    std::set<wxString> tags;
-    for (const DravDataDoc* opened : Documents())
-        tags.insert(FirstTag(opened));
+    const std::set<wxString> tags = OpenEveryHistoryEntry(*history);
     EXPECT_EQ(tags, (std::set<wxString>{"T77", "T66", "T55"}));
 }
 
@@ -234,14 +241,7 @@ TEST_F(OpenPathsTest, NamesBeyondTheCodePageOpenSaveAndReturnFromTheHistoryWindo
         remembered.insert(history->GetHistoryFile(i));
     for (const wxString& name : {second, third})
         EXPECT_EQ(remembered.count(name), 1u) << name;
-    for (size_t i = 0; i < history->GetCount(); ++i) {
-        wxCommandEvent open(wxEVT_MENU, int(history->GetBaseId() + i));
-        App().Docs()->ProcessEvent(open);
-        Pump();
-    }
-    std::set<wxString> tags;
-    for (const DravDataDoc* opened : Documents())
-        tags.insert(FirstTag(opened));
+    const std::set<wxString> tags = OpenEveryHistoryEntry(*history);
     EXPECT_EQ(tags.count("T66") + tags.count("T55"), 2u);
 }
 
